@@ -1,0 +1,107 @@
+#include "launcher/launcher.h"
+
+#include "nivra_config.h"
+#include "platform/application.h"
+#include "platform/database_engine.h"
+#include "platform/files.h"
+#include "platform/processes.h"
+#include "platform/profiles.h"
+
+namespace nivra {
+namespace {
+
+constexpr const char* kObsoleteFiles[] = {"Vemrod.exe", "Tolvique.exe", "Olquen.exe", "Nurqel.exe"};
+
+// Staged copies and text files a standalone installation has no use for.
+constexpr const char* kStandaloneDiscards[] = {
+    "ReZenfarBibleUSB.exe", "ReTarvoskUSB.exe", "ReKuvrellViewer.exe", "ReKelvrin.exe",
+    "ReMoxtelUSB.exe",      "Update.txt",       "Update_USB.txt",
+};
+
+constexpr char kClientProgram[] = "TarvoskUSB.exe";
+constexpr char kMainProgram[] = "ZenfarBibleUSB.exe";
+
+}  // namespace
+
+LauncherSettings ReadLauncherSettings(Profiles& profiles, const std::string& programFolder)
+{
+    const std::string path = programFolder + "NivraUSB.ini";
+    auto read = [&](const char* key, const char* fallback) {
+        return profiles.Read(path, "Settings", key, fallback);
+    };
+    LauncherSettings settings;
+    settings.updateServer = read("UpdateServer", NIVRA_DEFAULT_UPDATE_SERVER);
+    settings.standaloneServer = read("StandaloneServer", NIVRA_DEFAULT_STANDALONE_SERVER);
+    settings.databasePassword = read("DatabasePassword", NIVRA_DEFAULT_DATABASE_PASSWORD);
+    settings.contentDatabaseDsn = read("ContentDatabaseDsn", "");
+    return settings;
+}
+
+TfrmNivraUSB::TfrmNivraUSB(LauncherServices& services, LauncherSettings settings)
+    : s_(services), settings_(std::move(settings))
+{
+}
+
+void TfrmNivraUSB::FormCreate()
+{
+    g_.ExeFolder = s_.processes.ProgramFolder();
+    for (const char* name : kObsoleteFiles) DeleteIfPresent(name);
+
+    // The bare name is looked up in the current folder, which need not be
+    // the program folder.
+    if (s_.files.IsFile(kClientProgram))
+        RunClientMode();
+    else
+        RunStandaloneMode();
+}
+
+void TfrmNivraUSB::RunStandaloneMode()
+{
+    g_.ServerBaseUrl = "http://" + settings_.standaloneServer + "/ZenfarUSB/";
+    g_.LaunchCommand = std::string(kMainProgram) + " " + kLaunchToken;
+    g_.IniFileName = "versioncheck.ini";
+
+    for (const char* name : kStandaloneDiscards) DeleteIfPresent(name);
+
+    try {
+        g_.ManifestName = "Version.txt";
+        CheckVersionList(g_.ServerBaseUrl);
+    } catch (...) {
+        s_.dialogs.ShowMessage(kServerConnectionError);
+    }
+    StartMainProgram();
+}
+
+void TfrmNivraUSB::RunClientMode()
+{
+    g_.ServerBaseUrl = "http://" + settings_.updateServer + ":9000/Update/Contents/";
+    g_.LaunchCommand = std::string(kMainProgram) + " USB" + kLaunchToken;
+    StartMainProgram();
+}
+
+void TfrmNivraUSB::StartMainProgram()
+{
+    s_.processes.Exec(g_.LaunchCommand);
+    s_.app.RequestEnd();
+}
+
+void TfrmNivraUSB::DeleteIfPresent(const std::string& name)
+{
+    const std::string path = g_.ExeFolder + name;
+    if (s_.files.IsFile(path)) s_.files.Remove(path);
+}
+
+void RunLauncher(DatabaseEngine& engine, Processes& processes, Application& app,
+                 const std::function<void()>& createMainForm)
+{
+    if (!engine.IsDatabaseEngineReady()) {
+        processes.Exec("Restart.exe");
+        return;
+    }
+    app.Initialize();
+    app.SetTitle(kLauncherTitle);
+    createMainForm();  // runs FormCreate, which ends in the hand-off
+    app.Run();
+}
+
+}  // namespace nivra

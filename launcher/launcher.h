@@ -1,0 +1,85 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "manifest/manifest.h"
+
+namespace nivra {
+
+class Application;
+class Connectivity;
+class DatabaseEngine;
+class Dialogs;
+class FileSystem;
+class HttpClient;
+class Processes;
+class Profiles;
+
+// The launch token the main program expects after its name.
+inline constexpr char kLaunchToken[] = "7316";
+inline constexpr char kLauncherTitle[] = "젠파르바이블 USB";
+inline constexpr char kServerConnectionError[] = "Server Connetion Error";
+
+// "NivraUSB.ini" beside the exe, section [Settings]; every key optional.
+struct LauncherSettings {
+    std::string updateServer;
+    std::string standaloneServer;
+    std::string databasePassword;
+    std::string contentDatabaseDsn;
+};
+
+LauncherSettings ReadLauncherSettings(Profiles& profiles, const std::string& programFolder);
+
+// The launcher's program-wide state.
+struct LauncherGlobals {
+    std::string ExeFolder;
+    std::string ServerBaseUrl;
+    std::string LaunchCommand;
+    std::string IniFileName;
+    std::string ManifestName;
+    ManifestEntries ServerList;
+    ManifestEntries LocalList;
+};
+
+struct LauncherServices {
+    FileSystem& files;
+    HttpClient& http;
+    Profiles& profiles;
+    Processes& processes;
+    Dialogs& dialogs;
+    Application& app;
+    Connectivity& network;
+};
+
+// The hidden main form; its creation runs the whole start-up sequence.
+class TfrmNivraUSB {
+public:
+    TfrmNivraUSB(LauncherServices& services, LauncherSettings settings);
+
+    void FormCreate();
+
+    const LauncherGlobals& globals() const { return g_; }
+
+private:
+    void RunStandaloneMode();
+    void RunClientMode();
+    void CheckVersionList(const std::string& serverBaseUrl);
+    void StartMainProgram();
+    void DeleteIfPresent(const std::string& name);
+
+    LauncherServices& s_;
+    LauncherSettings settings_;
+    LauncherGlobals g_;
+};
+
+// The number of pairs of a server and a local entry that name the same
+// file with different versions.
+int CountChangedEntries(const ManifestEntries& server, const ManifestEntries& local);
+
+// The program's start-up: the database engine test, then either the restart
+// tool or the application with its hidden main form.
+void RunLauncher(DatabaseEngine& engine, Processes& processes, Application& app,
+                 const std::function<void()>& createMainForm);
+
+}  // namespace nivra

@@ -1,0 +1,36 @@
+#include "launcher/launcher.h"
+
+#include "platform/profiles.h"
+
+namespace nivra {
+
+int CountChangedEntries(const ManifestEntries& server, const ManifestEntries& local)
+{
+    int changed = 0;
+    for (const auto& s : server)
+        for (const auto& l : local)
+            if (SameFile(s, l) && VersionDiffers(s, l)) ++changed;
+    return changed;
+}
+
+void TfrmNivraUSB::CheckVersionList(const std::string& serverBaseUrl)
+{
+    int changed = 0;
+    IniFile ini(s_.profiles, g_.ExeFolder + g_.IniFileName);
+
+    try {
+        g_.ServerList = ParseManifest(FetchServerManifest(s_.http, serverBaseUrl, g_.ManifestName));
+    } catch (const std::exception&) {
+        return;  // an unreachable server is not the user's concern here
+    }
+
+    if (auto local = LoadLocalManifest(s_.files, g_.ExeFolder, g_.ManifestName)) {
+        g_.LocalList = ParseManifest(*local);
+        changed = CountChangedEntries(g_.ServerList, g_.LocalList);
+    } else {
+        changed = 1;
+    }
+    ini.WriteString("Version", "new", changed >= 1 ? "1" : "0");
+}
+
+}  // namespace nivra

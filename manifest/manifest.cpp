@@ -1,0 +1,114 @@
+#include "manifest/manifest.h"
+
+#include "platform/files.h"
+#include "platform/http.h"
+
+namespace nivra {
+
+ManifestLines SplitManifestText(std::string_view text)
+{
+    ManifestLines lines;
+    std::size_t pos = 0;
+    const std::size_t end = text.size();
+    while (pos < end && text[pos] != '\0') {
+        std::size_t stop = text.find_first_of(std::string_view("\r\n\0", 3), pos);
+        if (stop == std::string_view::npos) stop = end;
+        lines.emplace_back(text.substr(pos, stop - pos));
+        pos = stop;
+        if (pos < end && text[pos] == '\r') ++pos;
+        if (pos < end && text[pos] == '\n') ++pos;
+    }
+    return lines;
+}
+
+TFileVersion ParseManifestLine(std::string_view line)
+{
+    TFileVersion entry;
+    const auto eq = line.find('=');
+    const auto star = line.find('*');
+    const bool hasEq = eq != std::string_view::npos;
+    const bool hasStar = star != std::string_view::npos;
+
+    if (hasEq) entry.FileName = std::string(line.substr(0, eq));
+    if (hasStar && hasEq && star > eq)
+        entry.VersionString = std::string(line.substr(eq + 1, star - eq - 1));
+    else if (hasStar && !hasEq)
+        entry.VersionString = std::string(line.substr(0, star));
+    entry.Folder = hasStar ? std::string(line.substr(star + 1)) : std::string(line);
+    return entry;
+}
+
+ManifestEntries ParseManifest(const ManifestLines& lines)
+{
+    ManifestEntries entries;
+    entries.reserve(lines.size());
+    for (const auto& line : lines) entries.push_back(ParseManifestLine(line));
+    return entries;
+}
+
+ManifestLines FetchServerManifest(HttpClient& http, const std::string& baseUrl,
+                                  const std::string& manifestName)
+{
+    return SplitManifestText(http.Get(baseUrl + manifestName));
+}
+
+std::optional<ManifestLines> LoadLocalManifest(FileSystem& files, const std::string& folder,
+                                               const std::string& manifestName)
+{
+    const std::string path = folder + manifestName;
+    if (!files.IsFile(path)) return std::nullopt;
+    return SplitManifestText(files.ReadAll(path));
+}
+
+void SaveLocalManifest(FileSystem& files, const std::string& folder,
+                       const std::string& manifestName, const ManifestLines& lines)
+{
+    std::string text;
+    for (const auto& line : lines) {
+        text += line;
+        text += "\r\n";
+    }
+    files.WriteAll(folder + manifestName, text);
+}
+
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// A component of dots and blanks only with at least two dots: "..", and the
+// forms such as ". ." or "..." that the file system may read as it.
+bool IsParentLike(std::string_view component)
+{
+    int dots = 0;
+    for (char c : component) {
+        if (c == '.')
+            ++dots;
+        else if (c != ' ')
+            return false;
+    }
+    return dots >= 2;
+}
+
+bool IsUnsafePath(std::string_view path)
+{
+    if (!path.empty() && IsSeparator(path.front())) return true;  // rooted or UNC
+    if (path.find(':') != std::string_view::npos) return true;     // drive or device
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t stop = start;
+        while (stop < path.size() && !IsSeparator(path[stop])) ++stop;
+        if (IsParentLike(path.substr(start, stop - start))) return true;
+        start = stop + 1;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool IsSafeManifestEntry(const TFileVersion& entry)
+{
+    if (IsUnsafePath(entry.Folder)) return false;
+    return !IsUnsafePath(entry.Folder + entry.FileName);
+}
+
+}  // namespace nivra

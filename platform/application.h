@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+namespace nivra {
+
+// The application object: title, message loop and the end request.
+class Application {
+public:
+    virtual ~Application() = default;
+
+    // Also initialises COM for the main thread (single-threaded apartment).
+    virtual void Initialize() = 0;
+    // UTF-8; the caption of every message box from now on.
+    virtual void SetTitle(const std::string& title) = 0;
+    // Runs the message loop until the end has been asked for.
+    virtual void Run() = 0;
+    // Asks the application to end. It takes effect when the message loop
+    // runs, so a box shown after the request still waits for the user.
+    virtual void RequestEnd() = 0;
+};
+
+// Modal message boxes; every text is UTF-8.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // OK button, no icon, the application title as caption.
+    virtual void ShowMessage(const std::string& text) = 0;
+};
+
+}  // namespace nivra

@@ -1,0 +1,263 @@
+#pragma once
+
+// Small in-memory stand-ins for the platform services. They write what is
+// done to them into one shared event list, so a test can check the order of
+// deletions, requests, boxes and program starts across services.
+
+#include <algorithm>
+#include <cctype>
+#include <deque>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/application.h"
+#include "platform/database_engine.h"
+#include "platform/error.h"
+#include "platform/files.h"
+#include "platform/http.h"
+#include "platform/network.h"
+#include "platform/processes.h"
+#include "platform/profiles.h"
+
+namespace nivra::fakes {
+
+using Events = std::vector<std::string>;
+
+inline std::vector<std::string> Matching(const Events& events, const std::string& prefix)
+{
+    std::vector<std::string> out;
+    for (const auto& e : events)
+        if (e.rfind(prefix, 0) == 0) out.push_back(e);
+    return out;
+}
+
+inline std::ptrdiff_t IndexOf(const Events& events, const std::string& event)
+{
+    auto it = std::find(events.begin(), events.end(), event);
+    return it == events.end() ? -1 : it - events.begin();
+}
+
+// Paths compare without regard to case, as on Windows; a path without a
+// folder lies in the current folder.
+class FakeFileSystem : public FileSystem {
+public:
+    FakeFileSystem(Events& events, std::string currentFolder = "C:\\cwd\\")
+        : events_(events), current_(std::move(currentFolder))
+    {
+    }
+
+    void AddFile(const std::string& path, std::string bytes = {}) { files_[Key(path)] = {path, std::move(bytes)}; }
+    void AddDirectory(const std::string& path) { dirs_.insert(Key(path)); }
+    void MakeUnreadable(const std::string& path) { unreadable_.insert(Key(path)); }
+    void MakeUndeletable(const std::string& path) { undeletable_.insert(Key(path)); }
+    void MakeReadOnlyFolder(bool on) { readOnly_ = on; }
+    bool Has(const std::string& path) const { return files_.count(Key(path)) != 0; }
+    std::string Content(const std::string& path) const { return files_.at(Key(path)).bytes; }
+
+    bool IsFile(const std::string& path) override { return files_.count(Key(path)) != 0; }
+    bool IsDirectory(const std::string& path) override { return dirs_.count(Key(path)) != 0; }
+
+    bool Remove(const std::string& path) override
+    {
+        events_.push_back("delete " + Full(path));
+        if (undeletable_.count(Key(path)) || readOnly_) return false;
+        return files_.erase(Key(path)) != 0;
+    }
+
+    bool Rename(const std::string& from, const std::string& to) override
+    {
+        events_.push_back("rename " + Full(from) + " -> " + Full(to));
+        if (readOnly_ || !files_.count(Key(from)) || files_.count(Key(to)) || dirs_.count(Key(to)))
+            return false;
+        Move(from, to);
+        return true;
+    }
+
+    bool RenameReplacing(const std::string& from, const std::string& to) override
+    {
+        events_.push_back("replace " + Full(from) + " -> " + Full(to));
+        if (readOnly_ || !files_.count(Key(from)) || undeletable_.count(Key(to)) || dirs_.count(Key(to)))
+            return false;
+        Move(from, to);
+        return true;
+    }
+
+    std::string ReadAll(const std::string& path) override
+    {
+        events_.push_back("read " + Full(path));
+        auto it = files_.find(Key(path));
+        if (it == files_.end() || unreadable_.count(Key(path))) throw Error("cannot open " + path);
+        return it->second.bytes;
+    }
+
+    void WriteAll(const std::string& path, const std::string& bytes) override
+    {
+        events_.push_back("write " + Full(path));
+        if (readOnly_) throw Error("read-only: " + path);
+        AddFile(path, bytes);
+    }
+
+    void MakeDirectory(const std::string& path) override
+    {
+        events_.push_back("mkdir " + Full(path));
+        if (readOnly_) throw Error("read-only: " + path);
+        AddDirectory(path);
+    }
+
+private:
+    struct File {
+        std::string path;
+        std::string bytes;
+    };
+
+    std::string Full(const std::string& path) const
+    {
+        return path.find('\\') == std::string::npos ? current_ + path : path;
+    }
+    std::string Key(const std::string& path) const
+    {
+        std::string key = Full(path);
+        std::transform(key.begin(), key.end(), key.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return key;
+    }
+    void Move(const std::string& from, const std::string& to)
+    {
+        File file = files_.at(Key(from));
+        files_.erase(Key(from));
+        file.path = to;
+        files_[Key(to)] = file;
+    }
+
+    Events& events_;
+    std::string current_;
+    std::map<std::string, File> files_;
+    std::set<std::string> dirs_, unreadable_, undeletable_;
+    bool readOnly_ = false;
+};
+
+class FakeHttp : public HttpClient {
+public:
+    explicit FakeHttp(Events& events) : events_(events) {}
+
+    void Serve(const std::string& url, std::string body, std::int64_t length = -2)
+    {
+        answers_[url] = {std::move(body), length == -2 ? std::int64_t(-1) : length};
+    }
+    // Anything not served fails, as a 404 would.
+
+    std::string Get(const std::string& url) override
+    {
+        events_.push_back("get " + url);
+        return Find(url).body;
+    }
+
+    std::int64_t Head(const std::string& url) override
+    {
+        events_.push_back("head " + url);
+        return Find(url).length;
+    }
+
+private:
+    struct Answer {
+        std::string body;
+        std::int64_t length;
+    };
+    const Answer& Find(const std::string& url)
+    {
+        auto it = answers_.find(url);
+        if (it == answers_.end()) throw HttpError("HTTP 404 for " + url);
+        return it->second;
+    }
+
+    Events& events_;
+    std::map<std::string, Answer> answers_;
+};
+
+class FakeProfiles : public Profiles {
+public:
+    explicit FakeProfiles(Events& events) : events_(events) {}
+
+    bool failWrites = false;
+    std::map<std::string, std::string> values;  // "path|section|key"
+
+    std::string Read(const std::string& path, const std::string& section, const std::string& key,
+                     const std::string& fallback) override
+    {
+        auto it = values.find(path + "|" + section + "|" + key);
+        return it == values.end() ? fallback : it->second;
+    }
+    void Write(const std::string& path, const std::string& section, const std::string& key,
+               const std::string& value) override
+    {
+        events_.push_back("ini " + path + " [" + section + "] " + key + "=" + value);
+        if (failWrites) throw Error("cannot write " + path);
+        values[path + "|" + section + "|" + key] = value;
+    }
+    void Flush(const std::string& path) override { events_.push_back("ini flush " + path); }
+
+private:
+    Events& events_;
+};
+
+class FakeProcesses : public Processes {
+public:
+    FakeProcesses(Events& events, std::string programFolder = "C:\\prog\\")
+        : events_(events), folder_(std::move(programFolder))
+    {
+    }
+    std::string ProgramFolder() override { return folder_; }
+    void Exec(const std::string& commandLine) override { events_.push_back("exec " + commandLine); }
+
+private:
+    Events& events_;
+    std::string folder_;
+};
+
+class FakeApplication : public Application, public Dialogs {
+public:
+    explicit FakeApplication(Events& events) : events_(events) {}
+
+    std::string title;
+
+    void Initialize() override { events_.push_back("app init"); }
+    void SetTitle(const std::string& t) override
+    {
+        title = t;
+        events_.push_back("app title " + t);
+    }
+    void Run() override { events_.push_back("app run"); }
+    void RequestEnd() override { events_.push_back("app end"); }
+    void ShowMessage(const std::string& text) override { events_.push_back("message " + text); }
+
+private:
+    Events& events_;
+};
+
+class FakeConnectivity : public Connectivity {
+public:
+    explicit FakeConnectivity(Events& events) : events_(events) {}
+    std::deque<bool> answers;  // one per question; empty answers "connected"
+    bool IsConnected() override
+    {
+        events_.push_back("connected?");
+        if (answers.empty()) return true;
+        bool a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+
+private:
+    Events& events_;
+};
+
+class FakeEngine : public DatabaseEngine {
+public:
+    bool ready = true;
+    bool IsDatabaseEngineReady() override { return ready; }
+};
+
+}  // namespace nivra::fakes

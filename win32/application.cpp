@@ -1,0 +1,68 @@
+#include <windows.h>
+#include <commctrl.h>
+#include <objbase.h>
+
+#include <vector>
+
+#include "win32/services.h"
+#include "win32/text.h"
+
+namespace nivra::win32 {
+
+std::wstring DefaultTitleFromPath(const std::wstring& path)
+{
+    std::wstring name = path.substr(path.find_last_of(L"\\/:") + 1);
+    name = name.substr(0, name.find(L'.'));
+    if (name.size() > 1) CharLowerBuffW(name.data() + 1, static_cast<DWORD>(name.size() - 1));
+    return name;
+}
+
+WinApplication::WinApplication()
+{
+    std::vector<wchar_t> buffer(32768);
+    DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    title_ = DefaultTitleFromPath(std::wstring(buffer.data(), n));
+}
+
+WinApplication::~WinApplication()
+{
+    if (comInitialized_) CoUninitialize();
+}
+
+void WinApplication::Initialize()
+{
+    comInitialized_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
+    InitCommonControlsEx(&controls);
+}
+
+void WinApplication::SetTitle(const std::string& title) { title_ = Utf8ToWide(title); }
+
+void WinApplication::Run()
+{
+    running_ = true;
+    if (endRequested_) PostQuitMessage(0);
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    running_ = false;
+}
+
+void WinApplication::RequestEnd()
+{
+    // A quit message posted now would close the next message box at once.
+    if (running_)
+        PostQuitMessage(0);
+    else
+        endRequested_ = true;
+}
+
+void WinApplication::ShowMessage(const std::string& text)
+{
+    MessageBoxW(nullptr, Utf8ToWide(text).c_str(), title_.c_str(),
+                MB_OK | MB_TASKMODAL | MB_SETFOREGROUND);
+}
+
+}  // namespace nivra::win32

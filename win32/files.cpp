@@ -1,0 +1,84 @@
+#include <windows.h>
+
+#include <algorithm>
+
+#include "platform/error.h"
+#include "win32/handles.h"
+#include "win32/services.h"
+#include "win32/text.h"
+
+namespace nivra::win32 {
+namespace {
+
+[[noreturn]] void RaiseLastError(const std::string& what, const std::string& path)
+{
+    throw Error(what + " " + AnsiToUtf8(path) + ": " + SystemErrorText(GetLastError()));
+}
+
+}  // namespace
+
+bool WinFileSystem::IsFile(const std::string& path)
+{
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool WinFileSystem::IsDirectory(const std::string& path)
+{
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool WinFileSystem::Remove(const std::string& path) { return DeleteFileA(path.c_str()) != 0; }
+
+bool WinFileSystem::Rename(const std::string& from, const std::string& to)
+{
+    return MoveFileA(from.c_str(), to.c_str()) != 0;
+}
+
+bool WinFileSystem::RenameReplacing(const std::string& from, const std::string& to)
+{
+    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+std::string WinFileSystem::ReadAll(const std::string& path)
+{
+    UniqueFile file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) RaiseLastError("cannot open", path);
+
+    std::string bytes;
+    char buffer[64 * 1024];
+    for (;;) {
+        DWORD n = 0;
+        if (!ReadFile(file.get(), buffer, sizeof buffer, &n, nullptr)) RaiseLastError("cannot read", path);
+        if (n == 0) break;
+        bytes.append(buffer, n);
+    }
+    return bytes;
+}
+
+void WinFileSystem::WriteAll(const std::string& path, const std::string& bytes)
+{
+    UniqueFile file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) RaiseLastError("cannot create", path);
+
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
+        DWORD n = 0;
+        if (!WriteFile(file.get(), bytes.data() + done, chunk, &n, nullptr) || n != chunk)
+            RaiseLastError("cannot write", path);
+        done += n;
+    }
+    // Closing flushes what the system still holds; a failure there is a failed write too.
+    if (!CloseHandle(file.release())) RaiseLastError("cannot write", path);
+}
+
+void WinFileSystem::MakeDirectory(const std::string& path)
+{
+    if (!CreateDirectoryA(path.c_str(), nullptr)) RaiseLastError("cannot create folder", path);
+}
+
+}  // namespace nivra::win32

@@ -1,0 +1,155 @@
+#include <windows.h>
+#include <wininet.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/error.h"
+#include "win32/handles.h"
+#include "win32/services.h"
+#include "win32/text.h"
+
+namespace nivra::win32 {
+namespace {
+
+constexpr char kUserAgent[] = "Mozilla/3.0 (compatible; Indy Library)";
+constexpr char kAcceptHeader[] = "Accept: text/html, */*\r\n";
+
+struct Answer {
+    std::string body;
+    std::int64_t contentLength = -1;
+};
+
+[[noreturn]] void Fail(const std::string& what, DWORD code)
+{
+    throw HttpError(what + ": " + SystemErrorText(code));
+}
+
+void SetTimeouts(HINTERNET handle, const WinInetHttpClient::Limits& limits)
+{
+    DWORD connect = limits.connectMs, receive = limits.receiveMs;
+    InternetSetOptionA(handle, INTERNET_OPTION_CONNECT_TIMEOUT, &connect, sizeof connect);
+    InternetSetOptionA(handle, INTERNET_OPTION_SEND_TIMEOUT, &receive, sizeof receive);
+    InternetSetOptionA(handle, INTERNET_OPTION_RECEIVE_TIMEOUT, &receive, sizeof receive);
+}
+
+Answer Perform(const WinInetHttpClient::Limits& limits, const char* verb, const std::string& url)
+{
+    std::vector<char> host(INTERNET_MAX_HOST_NAME_LENGTH + 1), path(INTERNET_MAX_URL_LENGTH + 1),
+        extra(INTERNET_MAX_URL_LENGTH + 1);
+    URL_COMPONENTSA parts{};
+    parts.dwStructSize = sizeof parts;
+    parts.lpszHostName = host.data();
+    parts.dwHostNameLength = static_cast<DWORD>(host.size());
+    parts.lpszUrlPath = path.data();
+    parts.dwUrlPathLength = static_cast<DWORD>(path.size());
+    parts.lpszExtraInfo = extra.data();
+    parts.dwExtraInfoLength = static_cast<DWORD>(extra.size());
+    if (!InternetCrackUrlA(url.c_str(), 0, 0, &parts)) Fail("bad address " + url, GetLastError());
+    if (parts.nScheme != INTERNET_SCHEME_HTTP) throw HttpError("not a plain HTTP address: " + url);
+
+    UniqueInternet session(InternetOpenA(kUserAgent, INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0));
+    if (!session) Fail("InternetOpen", GetLastError());
+    SetTimeouts(session.get(), limits);
+
+    UniqueInternet connection(InternetConnectA(session.get(), host.data(), parts.nPort, nullptr,
+                                               nullptr, INTERNET_SERVICE_HTTP, 0, 0));
+    if (!connection) Fail("InternetConnect", GetLastError());
+
+    const std::string object = std::string(path.data()) + extra.data();
+    const DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE |
+                        INTERNET_FLAG_NO_AUTO_REDIRECT | INTERNET_FLAG_NO_COOKIES |
+                        INTERNET_FLAG_NO_UI | INTERNET_FLAG_NO_AUTH;
+    UniqueInternet request(HttpOpenRequestA(connection.get(), verb, object.c_str(), "HTTP/1.1",
+                                            nullptr, nullptr, flags, 0));
+    if (!request) Fail("HttpOpenRequest", GetLastError());
+    SetTimeouts(request.get(), limits);
+
+    if (!HttpSendRequestA(request.get(), kAcceptHeader, static_cast<DWORD>(-1), nullptr, 0))
+        Fail(std::string(verb) + " " + url, GetLastError());
+
+    DWORD status = 0, size = sizeof status;
+    if (!HttpQueryInfoA(request.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size,
+                        nullptr))
+        Fail("no status in the answer to " + url, GetLastError());
+    // A connection closed without an answer shows up as status 0.
+    if (status < 200 || status > 299)
+        throw HttpError("HTTP " + std::to_string(status) + " for " + url);
+
+    Answer answer;
+    char lengthText[64];
+    DWORD lengthSize = sizeof lengthText - 1;
+    if (HttpQueryInfoA(request.get(), HTTP_QUERY_CONTENT_LENGTH, lengthText, &lengthSize, nullptr))
+        answer.contentLength = ParseContentLength(std::string_view(lengthText, lengthSize));
+
+    if (std::string_view(verb) == "HEAD") return answer;
+
+    std::vector<char> buffer(64 * 1024);
+    for (;;) {
+        DWORD n = 0;
+        if (!InternetReadFile(request.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &n))
+            Fail("reading " + url, GetLastError());
+        if (n == 0) break;
+        if (answer.body.size() + n > limits.maxBodyBytes)
+            throw HttpError("answer too large: " + url);
+        answer.body.append(buffer.data(), n);
+    }
+    return answer;
+}
+
+// The request runs on a worker thread so that the caller's wait is bounded
+// whatever the network does; a worker that overruns is left to finish (or to
+// end with the process) on its own copy of everything it uses.
+Answer PerformWithDeadline(const WinInetHttpClient::Limits& limits, const char* verb,
+                           const std::string& url)
+{
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable finished;
+        bool done = false;
+        Answer answer;
+        std::string error;
+    };
+    auto shared = std::make_shared<Shared>();
+
+    std::thread([shared, limits, verb, url] {
+        Answer answer;
+        std::string error;
+        try {
+            answer = Perform(limits, verb, url);
+        } catch (const std::exception& e) {
+            error = e.what();
+            if (error.empty()) error = "request failed";
+        }
+        std::lock_guard<std::mutex> lock(shared->mutex);
+        shared->answer = std::move(answer);
+        shared->error = std::move(error);
+        shared->done = true;
+        shared->finished.notify_all();
+    }).detach();
+
+    std::unique_lock<std::mutex> lock(shared->mutex);
+    if (!shared->finished.wait_for(lock, std::chrono::milliseconds(limits.deadlineMs),
+                                   [&] { return shared->done; }))
+        throw HttpError(std::string("no answer in time: ") + url);
+    if (!shared->error.empty()) throw HttpError(shared->error);
+    return std::move(shared->answer);
+}
+
+}  // namespace
+
+std::string WinInetHttpClient::Get(const std::string& url)
+{
+    return PerformWithDeadline(limits_, "GET", url).body;
+}
+
+std::int64_t WinInetHttpClient::Head(const std::string& url)
+{
+    return PerformWithDeadline(limits_, "HEAD", url).contentLength;
+}
+
+}  // namespace nivra::win32

@@ -1,0 +1,24 @@
+#include <windows.h>
+
+#include <vector>
+
+#include "win32/services.h"
+
+namespace nivra::win32 {
+
+std::string WinProcesses::ProgramFolder()
+{
+    std::vector<char> buffer(MAX_PATH);
+    for (;;) {
+        DWORD n = GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (n < buffer.size()) {
+            std::string path(buffer.data(), n);
+            return path.substr(0, path.find_last_of("\\/:") + 1);
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+void WinProcesses::Exec(const std::string& commandLine) { WinExec(commandLine.c_str(), SW_SHOW); }
+
+}  // namespace nivra::win32

@@ -1,0 +1,103 @@
+#pragma once
+
+// The Windows side of the platform services, one implementation file each.
+
+#include <cstddef>
+#include <string>
+
+#include "platform/application.h"
+#include "platform/database_engine.h"
+#include "platform/files.h"
+#include "platform/http.h"
+#include "platform/network.h"
+#include "platform/processes.h"
+#include "platform/profiles.h"
+
+namespace nivra::win32 {
+
+class WinFileSystem : public FileSystem {
+public:
+    bool IsFile(const std::string& path) override;
+    bool IsDirectory(const std::string& path) override;
+    bool Remove(const std::string& path) override;
+    bool Rename(const std::string& from, const std::string& to) override;
+    bool RenameReplacing(const std::string& from, const std::string& to) override;
+    std::string ReadAll(const std::string& path) override;
+    void WriteAll(const std::string& path, const std::string& bytes) override;
+    void MakeDirectory(const std::string& path) override;
+};
+
+// The HTTP client over WinINet (HttpOpenRequest/HttpSendRequest).
+class WinInetHttpClient : public HttpClient {
+public:
+    struct Limits {
+        unsigned long connectMs = 5000;
+        unsigned long receiveMs = 5000;
+        // The whole request, connection to last byte. WinINet under Wine does
+        // not honour the connect time-out, so this bounds a black-holed server.
+        unsigned long deadlineMs = 8000;
+        std::size_t maxBodyBytes = 16u << 20;
+    };
+
+    WinInetHttpClient() = default;
+    explicit WinInetHttpClient(Limits limits) : limits_(limits) {}
+
+    std::string Get(const std::string& url) override;
+    std::int64_t Head(const std::string& url) override;
+
+private:
+    Limits limits_;
+};
+
+class WinProfiles : public Profiles {
+public:
+    std::string Read(const std::string& path, const std::string& section, const std::string& key,
+                     const std::string& fallback) override;
+    void Write(const std::string& path, const std::string& section, const std::string& key,
+               const std::string& value) override;
+    void Flush(const std::string& path) override;
+};
+
+class WinProcesses : public Processes {
+public:
+    std::string ProgramFolder() override;
+    void Exec(const std::string& commandLine) override;
+};
+
+class WinConnectivity : public Connectivity {
+public:
+    bool IsConnected() override;
+};
+
+class BorlandDatabaseEngine : public DatabaseEngine {
+public:
+    bool IsDatabaseEngineReady() override;
+};
+
+// The application object and its message boxes.
+class WinApplication : public Application, public Dialogs {
+public:
+    WinApplication();
+    ~WinApplication() override;
+
+    void Initialize() override;
+    void SetTitle(const std::string& title) override;
+    void Run() override;
+    void RequestEnd() override;
+
+    void ShowMessage(const std::string& text) override;
+
+    const std::wstring& title() const { return title_; }
+
+private:
+    std::wstring title_;
+    bool comInitialized_ = false;
+    bool running_ = false;
+    bool endRequested_ = false;
+};
+
+// The default title: the program's file name without its folder, cut at its
+// first dot, every letter after the first in lower case.
+std::wstring DefaultTitleFromPath(const std::wstring& path);
+
+}  // namespace nivra::win32
