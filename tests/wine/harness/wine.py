@@ -1,0 +1,194 @@
+"""Running the real programs under Wine, and what a test sees of them."""
+
+import json
+import os
+import shutil
+import subprocess
+import threading
+import time
+import uuid
+from dataclasses import dataclass, field
+from pathlib import Path
+
+REPO = Path(__file__).resolve().parents[3]
+BUILD = Path(os.environ.get("NIVRA_WINDOWS_BUILD", REPO / "build" / "windows"))
+FIXTURES = BUILD / "tests" / "fixtures"
+PREFIX = Path(os.environ.get("WINEPREFIX", Path.home() / ".wine"))
+DRIVE_C = PREFIX / "drive_c"
+
+
+def program(name: str) -> Path:
+    for candidate in (BUILD / "launcher" / name, BUILD / "updater" / name, FIXTURES / name):
+        if candidate.exists():
+            return candidate
+    raise FileNotFoundError(name)
+
+
+def to_windows(path: Path) -> str:
+    """The Windows path Wine gives a Linux path: C: for the prefix's drive, Z: for the rest."""
+    path = Path(path).resolve()
+    try:
+        return "C:\\" + str(path.relative_to(DRIVE_C.resolve())).replace("/", "\\")
+    except ValueError:
+        return "Z:" + str(path).replace("/", "\\")
+
+
+def wine_env(extra: dict | None = None) -> dict:
+    env = dict(os.environ)
+    env.setdefault("WINEDEBUG", "-all")
+    if extra:
+        env.update(extra)
+    return env
+
+
+def processes_with(token: str) -> list[int]:
+    """Linux processes whose environment carries the token: a program under
+    test and everything it started."""
+    needle = token.encode()
+    found = []
+    for entry in Path("/proc").iterdir():
+        if not entry.name.isdigit():
+            continue
+        try:
+            if needle in (entry / "environ").read_bytes():
+                found.append(int(entry.name))
+        except OSError:
+            continue
+    return found
+
+
+class BoxWatcher:
+    """winctl watching for message boxes and answering them."""
+
+    def __init__(self, answers: tuple[str, ...]):
+        self.boxes: list[dict] = []
+        self._proc = subprocess.Popen(["wine",
+                                       str(program("winctl.exe")), "boxes", *answers],
+                                      stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=wine_env())
+        self._reader = threading.Thread(target=self._read, daemon=True)
+        self._reader.start()
+
+    def _read(self):
+        for line in self._proc.stdout:
+            line = line.strip()
+            if line.startswith(b"{"):
+                self.boxes.append(json.loads(line.decode("utf-8")))
+
+    def stop(self) -> list[dict]:
+        time.sleep(0.3)
+        self._proc.kill()
+        self._proc.wait()
+        self._reader.join(timeout=5)
+        return self.boxes
+
+
+@dataclass
+class Start:
+    program: str
+    command_line: str
+    current_folder: str
+
+
+@dataclass
+class Run:
+    exit_code: int
+    boxes: list[dict]
+    starts: list[Start]
+    seconds: float
+    main_started_after: float | None = None  # seconds from the launch to the main program's record
+    output: str = ""
+    extra: dict = field(default_factory=dict)
+
+
+class Install:
+    """A program folder under the Wine prefix's C: drive."""
+
+    def __init__(self, name: str):
+        self.root = DRIVE_C / "t" / f"{name}-{uuid.uuid4().hex[:6]}"
+        self.path = self.root / "USB"
+        self.path.mkdir(parents=True)
+        self.win = to_windows(self.path) + "\\"
+
+    # -- files
+
+    def file(self, name: str) -> Path:
+        return self.path / name.replace("\\", "/")
+
+    def write(self, name: str, data: bytes | str = b"") -> Path:
+        p = self.file(name)
+        p.parent.mkdir(parents=True, exist_ok=True)
+        p.write_bytes(data.encode("latin-1") if isinstance(data, str) else data)
+        return p
+
+    def exists(self, name: str) -> bool:
+        return self.file(name).exists()
+
+    def read(self, name: str) -> bytes:
+        return self.file(name).read_bytes()
+
+    def copy_program(self, source: str, name: str | None = None, where: Path | None = None) -> Path:
+        target = (where or self.path) / (name or source)
+        shutil.copyfile(program(source), target)
+        return target
+
+    def listing(self) -> set[str]:
+        return {str(p.relative_to(self.path)) for p in self.path.rglob("*")}
+
+    # -- what the stand-ins recorded
+
+    @property
+    def start_log(self) -> Path:
+        return self.root / "started.log"
+
+    def starts(self) -> list[Start]:
+        log = self.start_log
+        if not log.exists():
+            return []
+        starts = []
+        for line in log.read_bytes().decode("latin-1").splitlines():
+            if line:
+                name, cmd, cwd = line.split("\t")
+                starts.append(Start(name, cmd, cwd))
+        return starts
+
+    # -- running
+
+    def run(self, exe: str, args: list[str] | None = None, cwd: Path | None = None,
+            answers: tuple[str, ...] = ("OK",), env: dict | None = None, timeout: float = 90,
+            main_log: Path | None = None, during=None) -> Run:
+        """Starts a program of the folder, answers its boxes, and waits until
+        it and everything it started have ended."""
+        token = f"NIVRA_TEST_RUN={uuid.uuid4().hex}"
+        key, value = token.split("=")
+        watcher = BoxWatcher(answers)
+        started = time.monotonic()
+        main_log = main_log or self.start_log
+        proc = subprocess.Popen(["wine", str(self.file(exe)), *(args or [])], cwd=str(cwd or self.path),
+                                env=wine_env({key: value, "NIVRA_TEST_STARTS": to_windows(self.start_log),
+                                              **(env or {})}),
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        main_after = None
+        extra = {}
+        try:
+            if during:
+                extra = during(proc) or {}
+            while proc.poll() is None:
+                if main_after is None and main_log.exists():
+                    main_after = time.monotonic() - started
+                if time.monotonic() - started > timeout:
+                    proc.kill()
+                    raise TimeoutError(f"{exe} still running after {timeout} s")
+                time.sleep(0.05)
+            output = proc.stdout.read().decode("latin-1", "replace")
+            # Programs it started run on; wait for them too.
+            deadline = time.monotonic() + 30
+            while processes_with(token) and time.monotonic() < deadline:
+                if main_after is None and main_log.exists():
+                    main_after = time.monotonic() - started
+                time.sleep(0.05)
+            if main_after is None and main_log.exists():
+                main_after = time.monotonic() - started
+        finally:
+            boxes = watcher.stop()
+        return Run(proc.returncode, boxes, self.starts(), time.monotonic() - started, main_after, output,
+                   extra)
