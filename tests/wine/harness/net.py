@@ -1,4 +1,4 @@
-"""The test run's network namespace (set up by inside.sh)."""
+"""The test run's network namespace (set up by scripts/sandbox-inner.sh)."""
 
 import subprocess
 

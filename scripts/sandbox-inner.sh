@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The Wine test run inside its own namespaces (see run.sh).
+# The inside of scripts/sandbox.sh: sets up the namespace, display and Wine
+# prefix, then runs the command.
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
 
 # Loopback for the servers, and a veth pair with a default route whose
 # gateway nobody answers for: Wine then reports an internet connection,
@@ -14,14 +14,14 @@ ip link set kv1 up
 ip route add default via 192.0.2.254 dev kv0
 # 127.0.0.2 is a black hole: connections to it are never answered.
 nft -f - <<'NFT'
-table inet nivra_tests {
+table inet nivra_sandbox {
   chain out { type filter hook output priority 0; ip daddr 127.0.0.2 drop; }
 }
 NFT
 
 work=$(mktemp -d /tmp/nivra-wine.XXXXXX)
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
-export NIVRA_TEST_WORK=$work
+export NIVRA_SANDBOX=$work
 
 cleanup() {
   wineserver -k 2>/dev/null || true
@@ -40,7 +40,5 @@ wineboot -i >/dev/null 2>&1
 wineserver -w
 # One wineserver for the whole run, in this namespace.
 wineserver -p
-wine reg add 'HKCU\Software\Wine' /v Version /t REG_SZ /d win7 /f >/dev/null 2>&1 || true
 
-cd "$here"
-/usr/bin/python3 -m pytest -p no:cacheprovider "$@"
+"$@"
