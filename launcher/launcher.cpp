@@ -6,20 +6,19 @@
 #include "platform/files.h"
 #include "platform/processes.h"
 #include "platform/profiles.h"
+#include "signature/signature.h"
 
 namespace nivra {
 namespace {
 
 constexpr const char* kObsoleteFiles[] = {"Vemrod.exe", "Tolvique.exe", "Olquen.exe", "Nurqel.exe"};
 
-// Staged copies and text files a standalone installation has no use for.
-constexpr const char* kStandaloneDiscards[] = {
-    "ReZenfarBibleUSB.exe", "ReTarvoskUSB.exe", "ReKuvrellViewer.exe", "ReKelvrin.exe",
-    "ReMoxtelUSB.exe",      "Update.txt",       "Update_USB.txt",
-};
+// Staged copies, and text files, that a standalone installation has no use for.
+constexpr const char* kStagedCopies[] = {"ReZenfarBibleUSB.exe", "ReTarvoskUSB.exe", "ReKuvrellViewer.exe",
+                                         "ReKelvrin.exe", "ReMoxtelUSB.exe"};
+constexpr const char* kStandaloneTextFiles[] = {"Update.txt", "Update_USB.txt"};
 
 constexpr char kClientProgram[] = "TarvoskUSB.exe";
-constexpr char kMainProgram[] = "ZenfarBibleUSB.exe";
 
 }  // namespace
 
@@ -37,8 +36,9 @@ LauncherSettings ReadLauncherSettings(Profiles& profiles, const std::string& pro
     return settings;
 }
 
-TfrmNivraUSB::TfrmNivraUSB(LauncherServices& services, LauncherSettings settings)
-    : s_(services), settings_(std::move(settings))
+TfrmNivraUSB::TfrmNivraUSB(LauncherServices& services, LauncherSettings settings,
+                           DatabaseConnection& connection)
+    : s_(services), settings_(std::move(settings)), KuvrellConnection(connection), ADOQuery3(connection)
 {
 }
 
@@ -61,7 +61,11 @@ void TfrmNivraUSB::RunStandaloneMode()
     g_.LaunchCommand = std::string(kMainProgram) + " " + kLaunchToken;
     g_.IniFileName = "versioncheck.ini";
 
-    for (const char* name : kStandaloneDiscards) DeleteIfPresent(name);
+    for (const char* staged : kStagedCopies) {
+        DeleteIfPresent(staged);
+        DeleteIfPresent(SignatureFileName(staged));
+    }
+    for (const char* name : kStandaloneTextFiles) DeleteIfPresent(name);
 
     try {
         g_.ManifestName = "Version.txt";
@@ -69,13 +73,6 @@ void TfrmNivraUSB::RunStandaloneMode()
     } catch (...) {
         s_.dialogs.ShowMessage(kServerConnectionError);
     }
-    StartMainProgram();
-}
-
-void TfrmNivraUSB::RunClientMode()
-{
-    g_.ServerBaseUrl = "http://" + settings_.updateServer + ":9000/Update/Contents/";
-    g_.LaunchCommand = std::string(kMainProgram) + " USB" + kLaunchToken;
     StartMainProgram();
 }
 

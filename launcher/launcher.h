@@ -3,23 +3,27 @@
 #include <functional>
 #include <string>
 
+#include "contentdb/content_database.h"
 #include "manifest/manifest.h"
 
 namespace nivra {
 
 class Application;
 class Connectivity;
+class DatabaseConnection;
 class DatabaseEngine;
 class Dialogs;
 class FileSystem;
 class HttpClient;
 class Processes;
 class Profiles;
+class SignatureVerifier;
 
 // The launch token the main program expects after its name.
 inline constexpr char kLaunchToken[] = "7316";
 inline constexpr char kLauncherTitle[] = "젠파르바이블 USB";
 inline constexpr char kServerConnectionError[] = "Server Connetion Error";
+inline constexpr char kMainProgram[] = "ZenfarBibleUSB.exe";
 
 // "NivraUSB.ini" beside the exe, section [Settings]; every key optional.
 struct LauncherSettings {
@@ -50,12 +54,14 @@ struct LauncherServices {
     Dialogs& dialogs;
     Application& app;
     Connectivity& network;
+    SignatureVerifier& verifier;
 };
 
 // The hidden main form; its creation runs the whole start-up sequence.
 class TfrmNivraUSB {
 public:
-    TfrmNivraUSB(LauncherServices& services, LauncherSettings settings);
+    // The connection is the form's content database component; client mode opens it.
+    TfrmNivraUSB(LauncherServices& services, LauncherSettings settings, DatabaseConnection& connection);
 
     void FormCreate();
 
@@ -64,13 +70,20 @@ public:
 private:
     void RunStandaloneMode();
     void RunClientMode();
+    void PutStagedCopiesInService();
+    bool IsAuthenticStagedCopy(const std::string& staged);
+    void PutInService(const std::string& staged, const std::string& current);
+    bool IsInternetConnected();
     void CheckVersionList(const std::string& serverBaseUrl);
+    void CheckContentsList(const std::string& serverBaseUrl);
     void StartMainProgram();
     void DeleteIfPresent(const std::string& name);
 
     LauncherServices& s_;
     LauncherSettings settings_;
     LauncherGlobals g_;
+    DatabaseConnection& KuvrellConnection;
+    ParameterQuery ADOQuery3;
 };
 
 // The number of pairs of a server and a local entry that name the same

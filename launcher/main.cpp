@@ -1,8 +1,11 @@
 // NivraUSB: starts the suite from the stick after its update check.
 
+#include <memory>
 #include <optional>
 
 #include "launcher/launcher.h"
+#include "release_keys.h"
+#include "win32/database.h"
 #include "win32/forms.h"
 #include "win32/services.h"
 
@@ -17,14 +20,25 @@ int main()
     win32::WinConnectivity network;
     win32::WinApplication app;
     win32::BorlandDatabaseEngine engine;
-    LauncherServices services{files, http, profiles, processes, app, app, network};
+    std::vector<std::string> keys;
+    for (const char* const* key = kReleaseKeys; *key; ++key) keys.emplace_back(*key);
+    win32::CngSignatureVerifier verifier(keys);
+    LauncherServices services{files, http, profiles, processes, app, app, network, verifier};
 
+    // The form and its components go before the application releases COM.
     std::optional<win32::FormWindow> window;
+    std::unique_ptr<DatabaseConnection> connection;
     std::optional<TfrmNivraUSB> form;
     RunLauncher(engine, processes, app, [&] {
         window.emplace(win32::FormLayout{L"TfrmNivraUSB", kLauncherTitle, 287, 101});
-        form.emplace(services, ReadLauncherSettings(profiles, processes.ProgramFolder()));
+        LauncherSettings settings = ReadLauncherSettings(profiles, processes.ProgramFolder());
+        connection = win32::MakeContentConnection(settings.contentDatabaseDsn, settings.databasePassword,
+                                                  win32::AdoOptions{true});
+        form.emplace(services, std::move(settings), *connection);
         form->FormCreate();
     });
+    form.reset();
+    connection.reset();
+    window.reset();
     return 0;
 }

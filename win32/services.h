@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "platform/application.h"
 #include "platform/database_engine.h"
@@ -12,6 +13,8 @@
 #include "platform/network.h"
 #include "platform/processes.h"
 #include "platform/profiles.h"
+#include "platform/signature.h"
+#include "signature/signature.h"
 
 namespace nivra::win32 {
 
@@ -67,6 +70,20 @@ public:
 class WinConnectivity : public Connectivity {
 public:
     bool IsConnected() override;
+};
+
+// Detached signatures checked with CNG against the release keys.
+class CngSignatureVerifier : public SignatureVerifier {
+public:
+    // PEM public keys; one that does not parse as a P-256 key is left out.
+    explicit CngSignatureVerifier(const std::vector<std::string>& publicKeysPem);
+
+    bool Verify(const std::string& path, const std::string& derSignature) override;
+
+    std::size_t keyCount() const { return keys_.size(); }
+
+private:
+    std::vector<RawP256PublicKey> keys_;
 };
 
 class BorlandDatabaseEngine : public DatabaseEngine {

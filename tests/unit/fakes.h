@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/application.h"
+#include "platform/database.h"
 #include "platform/database_engine.h"
 #include "platform/error.h"
 #include "platform/files.h"
@@ -21,6 +22,7 @@
 #include "platform/network.h"
 #include "platform/processes.h"
 #include "platform/profiles.h"
+#include "platform/signature.h"
 
 namespace nivra::fakes {
 
@@ -57,7 +59,11 @@ public:
     bool Has(const std::string& path) const { return files_.count(Key(path)) != 0; }
     std::string Content(const std::string& path) const { return files_.at(Key(path)).bytes; }
 
-    bool IsFile(const std::string& path) override { return files_.count(Key(path)) != 0; }
+    bool IsFile(const std::string& path) override
+    {
+        events_.push_back("exists " + Full(path));
+        return files_.count(Key(path)) != 0;
+    }
     bool IsDirectory(const std::string& path) override { return dirs_.count(Key(path)) != 0; }
 
     bool Remove(const std::string& path) override
@@ -252,6 +258,66 @@ public:
 
 private:
     Events& events_;
+};
+
+class FakeDatabase : public DatabaseConnection {
+public:
+    explicit FakeDatabase(Events& events) : events_(events) {}
+
+    bool failOpen = false;
+    int failAtStatement = -1;  // the statement (counted from 0) that the database refuses
+    std::string connectionString;
+    struct Statement {
+        std::string text;
+        std::vector<DatabaseValue> values;
+    };
+    std::vector<Statement> statements;
+
+    void SetConnectionString(const std::string& text) override
+    {
+        if (connected_) throw Error("open");
+        connectionString = text;
+    }
+    void SetConnected(bool connected) override
+    {
+        events_.push_back(connected ? "db open" : "db close");
+        if (connected && failOpen) throw Error("cannot open");
+        connected_ = connected;
+    }
+    bool Connected() const override { return connected_; }
+    void Execute(const std::string& text, const std::vector<DatabaseValue>& values) override
+    {
+        events_.push_back("db exec");
+        if (!connected_) throw Error("closed");
+        if (static_cast<int>(statements.size()) == failAtStatement) throw Error("no such table: tblConfig");
+        statements.push_back({text, values});
+    }
+
+    // The (key, flag) pairs of the version statements, in order.
+    std::vector<std::pair<std::string, bool>> Flags() const
+    {
+        std::vector<std::pair<std::string, bool>> out;
+        for (const auto& st : statements) out.emplace_back(std::get<std::string>(st.values.at(1)), std::get<bool>(st.values.at(0)));
+        return out;
+    }
+
+private:
+    Events& events_;
+    bool connected_ = false;
+};
+
+// A file is authentic when its signature reads "signed:" and the file's bytes.
+class FakeVerifier : public SignatureVerifier {
+public:
+    explicit FakeVerifier(FakeFileSystem& files) : files_(files) {}
+    bool Verify(const std::string& path, const std::string& signature) override
+    {
+        return files_.Has(path) && signature == "signed:" + files_.Content(path);
+    }
+    static std::string Sign(const std::string& bytes) { return "signed:" + bytes; }
+
+private:
+    FakeFileSystem& files_;
 };
 
 class FakeEngine : public DatabaseEngine {

@@ -24,14 +24,16 @@ protected:
     fakes::FakeApplication app{events};
     fakes::FakeConnectivity network{events};
     fakes::FakeEngine engine;
-    LauncherServices services{files, http, profiles, processes, app, app, network};
+    fakes::FakeDatabase database{events};
+    fakes::FakeVerifier verifier{files};
+    LauncherServices services{files, http, profiles, processes, app, app, network, verifier};
 
     void Start()
     {
         LauncherSettings settings{"up.test", "sa.test", "4718", ""};
         std::optional<TfrmNivraUSB> form;
         RunLauncher(engine, processes, app, [&] {
-            form.emplace(services, settings);
+            form.emplace(services, settings, database);
             form->FormCreate();
         });
         if (form) globals = form->globals();
@@ -56,7 +58,8 @@ TEST_F(LauncherTest, WithoutTheEngineOnlyTheRestartToolStarts)
 TEST_F(LauncherTest, StandaloneRunDeletesInOrderRecordsAndStartsOnce)
 {
     for (const char* name : {"Nurqel.exe", "Vemrod.exe", "Olquen.exe", "ReMoxtelUSB.exe", "Update.txt",
-                             "ReZenfarBibleUSB.exe", "Update_USB.txt", "Version.txt", "versioncheck.ini"})
+                             "ReZenfarBibleUSB.exe", "ReZenfarBibleUSB.exe.sig", "Update_USB.txt", "Version.txt",
+                             "versioncheck.ini"})
         files.AddFile(std::string(kProg) + name, "a=1*");
     // Obsolete files in the current folder are not the launcher's concern.
     files.AddFile("Tolvique.exe");
@@ -67,6 +70,7 @@ TEST_F(LauncherTest, StandaloneRunDeletesInOrderRecordsAndStartsOnce)
     EXPECT_EQ(Matching(events, "delete "),
               (std::vector<std::string>{"delete C:\\prog\\Vemrod.exe", "delete C:\\prog\\Olquen.exe",
                                         "delete C:\\prog\\Nurqel.exe", "delete C:\\prog\\ReZenfarBibleUSB.exe",
+                                        "delete C:\\prog\\ReZenfarBibleUSB.exe.sig",
                                         "delete C:\\prog\\ReMoxtelUSB.exe", "delete C:\\prog\\Update.txt",
                                         "delete C:\\prog\\Update_USB.txt"}));
     EXPECT_TRUE(files.Has("C:\\prog\\Version.txt"));
@@ -76,6 +80,7 @@ TEST_F(LauncherTest, StandaloneRunDeletesInOrderRecordsAndStartsOnce)
     EXPECT_EQ(std::string("ZenfarBibleUSB.exe 7316").size(), 23u);
     EXPECT_TRUE(Boxes().empty());
     EXPECT_EQ(app.title, kLauncherTitle);
+    EXPECT_TRUE(Matching(events, "db ").empty());
 
     // The INI object is released, and so flushed, before the hand-off, which
     // asks for the end before the message loop runs.

@@ -4,7 +4,7 @@ import json
 import os
 import shutil
 import subprocess
-import threading
+import tempfile
 import time
 import uuid
 from dataclasses import dataclass, field
@@ -58,28 +58,28 @@ def processes_with(token: str) -> list[int]:
 
 
 class BoxWatcher:
-    """winctl watching for message boxes and answering them."""
+    """winctl watching for message boxes and answering them.
+
+    Output goes to files, never to pipes: a Wine program may hand its standard
+    handles on to long-lived Wine services, and a pipe would then never end."""
 
     def __init__(self, answers: tuple[str, ...]):
-        self.boxes: list[dict] = []
-        self._proc = subprocess.Popen(["wine",
-                                       str(program("winctl.exe")), "boxes", *answers],
-                                      stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=wine_env())
-        self._reader = threading.Thread(target=self._read, daemon=True)
-        self._reader.start()
+        self._out = tempfile.TemporaryFile()
+        self._proc = subprocess.Popen(["wine", str(program("winctl.exe")), "boxes", *answers],
+                                      stdout=self._out, stderr=subprocess.DEVNULL, env=wine_env())
 
-    def _read(self):
-        for line in self._proc.stdout:
-            line = line.strip()
-            if line.startswith(b"{"):
-                self.boxes.append(json.loads(line.decode("utf-8")))
+    def boxes(self) -> list[dict]:
+        self._out.seek(0)
+        return [json.loads(line.decode("utf-8")) for line in self._out.read().splitlines()
+                if line.startswith(b"{")]
 
     def stop(self) -> list[dict]:
         time.sleep(0.3)
         self._proc.kill()
         self._proc.wait()
-        self._reader.join(timeout=5)
-        return self.boxes
+        boxes = self.boxes()
+        self._out.close()
+        return boxes
 
 
 @dataclass
@@ -163,10 +163,11 @@ class Install:
         watcher = BoxWatcher(answers)
         started = time.monotonic()
         main_log = main_log or self.start_log
+        output_file = tempfile.TemporaryFile()
         proc = subprocess.Popen(["wine", str(self.file(exe)), *(args or [])], cwd=str(cwd or self.path),
                                 env=wine_env({key: value, "NIVRA_TEST_STARTS": to_windows(self.start_log),
                                               **(env or {})}),
-                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+                                stdout=output_file, stderr=subprocess.STDOUT)
         main_after = None
         extra = {}
         try:
@@ -179,7 +180,8 @@ class Install:
                     proc.kill()
                     raise TimeoutError(f"{exe} still running after {timeout} s")
                 time.sleep(0.05)
-            output = proc.stdout.read().decode("latin-1", "replace")
+            output_file.seek(0)
+            output = output_file.read().decode("latin-1", "replace")
             # Programs it started run on; wait for them too.
             deadline = time.monotonic() + 30
             while processes_with(token) and time.monotonic() < deadline:
@@ -190,5 +192,6 @@ class Install:
                 main_after = time.monotonic() - started
         finally:
             boxes = watcher.stop()
+            output_file.close()
         return Run(proc.returncode, boxes, self.starts(), time.monotonic() - started, main_after, output,
                    extra)

@@ -1,0 +1,35 @@
+# Embeds the release public keys (NIVRA_RELEASE_KEYS, a list of PEM files)
+# into release_keys.h. There is no built-in trusted key: a Windows build
+# without one does not configure.
+set(_keys_source "")
+foreach(_key IN LISTS NIVRA_RELEASE_KEYS)
+    if(NOT EXISTS "${_key}")
+        message(FATAL_ERROR "NIVRA_RELEASE_KEYS: no such file: ${_key}")
+    endif()
+    file(READ "${_key}" _pem)
+    if(NOT _pem MATCHES "-----BEGIN PUBLIC KEY-----")
+        message(FATAL_ERROR "NIVRA_RELEASE_KEYS: ${_key} is not a PEM public key")
+    endif()
+    string(STRIP "${_pem}" _pem)
+    string(APPEND _keys_source "    R\"pem(${_pem})pem\",\n")
+endforeach()
+
+if(WIN32 AND _keys_source STREQUAL "")
+    message(FATAL_ERROR
+        "NIVRA_RELEASE_KEYS is empty: the programs need at least one release public key "
+        "(a PEM file) to check program files. Pass -DNIVRA_RELEASE_KEYS=path/to/release-pub.pem; "
+        "the windows preset passes the test key in tests/keys.")
+endif()
+
+file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/generated/release_keys.h" CONTENT
+"#pragma once
+
+// Generated from NIVRA_RELEASE_KEYS: the public keys whose signatures make a
+// program file authentic.
+inline const char* const kReleaseKeys[] = {
+${_keys_source}    nullptr,
+};
+" @ONLY)
+
+add_library(nivra_release_keys INTERFACE)
+target_include_directories(nivra_release_keys INTERFACE "${PROJECT_BINARY_DIR}/generated")

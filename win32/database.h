@@ -1,0 +1,66 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/database.h"
+
+struct IDispatch;
+
+namespace nivra::win32 {
+
+struct AdoOptions {
+    // The launcher lets other suite programs read and write the file while
+    // it is open; the updater leaves sharing to the provider.
+    bool shareDenyNone = false;
+};
+
+// The content database through ADO and the connection string.
+class AdoConnection : public DatabaseConnection {
+public:
+    explicit AdoConnection(AdoOptions options);
+    ~AdoConnection() override;
+    AdoConnection(const AdoConnection&) = delete;
+    AdoConnection& operator=(const AdoConnection&) = delete;
+
+    void SetConnectionString(const std::string& connectionString) override;
+    void SetConnected(bool connected) override;
+    bool Connected() const override { return connected_; }
+    void Execute(const std::string& statement, const std::vector<DatabaseValue>& values) override;
+
+private:
+    AdoOptions options_;
+    std::string connectionString_;
+    IDispatch* connection_ = nullptr;
+    bool connected_ = false;
+};
+
+// The content database through an ODBC data source. The connection string is
+// kept but not used: the data source names the database, and the password
+// setting goes along as the driver's password.
+class OdbcConnection : public DatabaseConnection {
+public:
+    OdbcConnection(std::string dataSource, std::string password);
+    ~OdbcConnection() override;
+    OdbcConnection(const OdbcConnection&) = delete;
+    OdbcConnection& operator=(const OdbcConnection&) = delete;
+
+    void SetConnectionString(const std::string& connectionString) override;
+    void SetConnected(bool connected) override;
+    bool Connected() const override { return connection_ != nullptr; }
+    void Execute(const std::string& statement, const std::vector<DatabaseValue>& values) override;
+
+private:
+    void Disconnect();
+
+    std::string dataSource_;
+    std::string password_;
+    void* environment_ = nullptr;
+    void* connection_ = nullptr;
+};
+
+// ODBC when a data source is named, ADO otherwise.
+std::unique_ptr<DatabaseConnection> MakeContentConnection(const std::string& dataSource,
+                                                          const std::string& password, AdoOptions options);
+
+}  // namespace nivra::win32

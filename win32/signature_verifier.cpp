@@ -1,0 +1,108 @@
+#include <windows.h>
+#include <bcrypt.h>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "signature/signature.h"
+#include "win32/handles.h"
+#include "win32/services.h"
+
+namespace nivra::win32 {
+namespace {
+
+bool Succeeded(NTSTATUS status) { return status >= 0; }
+
+struct Algorithm {
+    BCRYPT_ALG_HANDLE handle = nullptr;
+    explicit Algorithm(const wchar_t* id)
+    {
+        if (!Succeeded(BCryptOpenAlgorithmProvider(&handle, id, nullptr, 0))) handle = nullptr;
+    }
+    ~Algorithm()
+    {
+        if (handle) BCryptCloseAlgorithmProvider(handle, 0);
+    }
+    Algorithm(const Algorithm&) = delete;
+    Algorithm& operator=(const Algorithm&) = delete;
+};
+
+struct Hash {
+    BCRYPT_HASH_HANDLE handle = nullptr;
+    ~Hash()
+    {
+        if (handle) BCryptDestroyHash(handle);
+    }
+};
+
+struct Key {
+    BCRYPT_KEY_HANDLE handle = nullptr;
+    ~Key()
+    {
+        if (handle) BCryptDestroyKey(handle);
+    }
+};
+
+// The file's SHA-256, read in blocks so that memory does not grow with its size.
+std::optional<std::array<UCHAR, 32>> Sha256OfFile(const std::string& path)
+{
+    Algorithm sha(BCRYPT_SHA256_ALGORITHM);
+    Hash hash;
+    if (!sha.handle || !Succeeded(BCryptCreateHash(sha.handle, &hash.handle, nullptr, 0, nullptr, 0, 0)))
+        return std::nullopt;
+
+    UniqueFile file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return std::nullopt;
+    std::vector<UCHAR> buffer(64 * 1024);
+    for (;;) {
+        DWORD n = 0;
+        if (!ReadFile(file.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &n, nullptr))
+            return std::nullopt;
+        if (n == 0) break;
+        if (!Succeeded(BCryptHashData(hash.handle, buffer.data(), n, 0))) return std::nullopt;
+    }
+    std::array<UCHAR, 32> digest{};
+    if (!Succeeded(BCryptFinishHash(hash.handle, digest.data(), static_cast<ULONG>(digest.size()), 0)))
+        return std::nullopt;
+    return digest;
+}
+
+}  // namespace
+
+CngSignatureVerifier::CngSignatureVerifier(const std::vector<std::string>& publicKeysPem)
+{
+    for (const auto& pem : publicKeysPem)
+        if (auto key = ParseP256PublicKeyPem(pem)) keys_.push_back(*key);
+}
+
+bool CngSignatureVerifier::Verify(const std::string& path, const std::string& derSignature)
+{
+    auto signature = DerSignatureToRaw(derSignature);
+    if (!signature || keys_.empty()) return false;
+    auto digest = Sha256OfFile(path);
+    if (!digest) return false;
+
+    Algorithm ecdsa(BCRYPT_ECDSA_P256_ALGORITHM);
+    if (!ecdsa.handle) return false;
+    for (const auto& publicKey : keys_) {
+        std::vector<UCHAR> blob(sizeof(BCRYPT_ECCKEY_BLOB) + publicKey.size());
+        auto* header = reinterpret_cast<BCRYPT_ECCKEY_BLOB*>(blob.data());
+        header->dwMagic = BCRYPT_ECDSA_PUBLIC_P256_MAGIC;
+        header->cbKey = 32;
+        std::copy(publicKey.begin(), publicKey.end(), blob.begin() + sizeof(BCRYPT_ECCKEY_BLOB));
+
+        Key key;
+        if (!Succeeded(BCryptImportKeyPair(ecdsa.handle, nullptr, BCRYPT_ECCPUBLIC_BLOB, &key.handle,
+                                           blob.data(), static_cast<ULONG>(blob.size()), 0)))
+            continue;
+        if (Succeeded(BCryptVerifySignature(key.handle, nullptr, digest->data(),
+                                            static_cast<ULONG>(digest->size()), signature->data(),
+                                            static_cast<ULONG>(signature->size()), 0)))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace nivra::win32
