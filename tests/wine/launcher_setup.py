@@ -1,6 +1,7 @@
 """A launcher installation: the real NivraUSB.exe with stand-ins for the
 suite programs it starts and for the database engine."""
 
+from harness import contentdb
 from harness.wine import Install
 
 TITLE = "젠파르바이블 USB"
@@ -28,3 +29,25 @@ def make_launcher(install: Install, engine: str = "ok", standalone: str = "127.0
 
 def run_launcher(install: Install, **kw):
     return install.run("NivraUSB.exe", **kw)
+
+
+class ClientSetup:
+    """Client mode: the client program in a current folder of its own, and
+    the content database as SQLite through ODBC."""
+
+    def __init__(self, install: Install, rows: dict[str, bool] | None = None, dsn: bool = True,
+                 table: bool = True):
+        self.install = install
+        self.database = contentdb.create(install.root / "KuvrellViewer.sqlite", rows, table)
+        self.odbc_ini = contentdb.odbc_ini(install.root / "odbc.ini", self.database)
+        make_launcher(install, settings={"ContentDatabaseDsn": contentdb.DSN} if dsn else None)
+        self.cwd = install.root / "client"
+        self.cwd.mkdir()
+        install.copy_program("recorder.exe", "TarvoskUSB.exe", where=self.cwd)
+
+    def flags(self) -> dict[str, bool]:
+        return contentdb.flags(self.database)
+
+    def run(self, **kw):
+        env = {"ODBCINI": str(self.odbc_ini), **kw.pop("env", {})}
+        return self.install.run("NivraUSB.exe", cwd=self.cwd, env=env, **kw)

@@ -9,9 +9,11 @@ from harness.wine import program, to_windows, wine_env
 
 
 @contextlib.contextmanager
-def held_open(path: Path):
-    """Another program holds the file open without sharing."""
-    proc = subprocess.Popen(["wine", str(program("holdfile.exe")), to_windows(path)],
+def held_open(path: Path, others_may_read: bool = False):
+    """Another program holds the file open: without sharing, or letting
+    others read it, as the system does with a running program's file."""
+    args = [to_windows(path)] + (["read"] if others_may_read else [])
+    proc = subprocess.Popen(["wine", str(program("holdfile.exe")), *args],
                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=wine_env())
     try:
         line = proc.stdout.readline().strip()
