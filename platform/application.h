@@ -18,6 +18,10 @@ public:
     // Asks the application to end. It takes effect when the message loop
     // runs, so a box shown after the request still waits for the user.
     virtual void RequestEnd() = 0;
+    // Handles the window messages that are waiting, then returns.
+    virtual void ProcessMessages() = 0;
+    // The screen cursor over all the application's windows: hourglass or default.
+    virtual void SetBusyCursor(bool busy) = 0;
 };
 
 // Modal message boxes; every text is UTF-8.
@@ -27,6 +31,8 @@ public:
 
     // OK button, no icon, the application title as caption.
     virtual void ShowMessage(const std::string& text) = 0;
+    // The report of an error: its text, a stop icon, OK, the application title.
+    virtual void ShowErrorReport(const std::string& text) = 0;
 };
 
 }  // namespace nivra

@@ -1,8 +1,34 @@
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace nivra {
+
+// A file being written block by block. Closing it raises when what the system
+// still holds cannot be written; destroying an open one only closes it.
+class OutputFile {
+public:
+    virtual ~OutputFile() = default;
+    // Raises when the block cannot be written in full.
+    virtual void Write(const char* data, std::size_t size) = 0;
+    virtual void Close() = 0;
+};
+
+// One entry of a folder search.
+struct DirectoryEntry {
+    std::string name;
+    unsigned long attributes = 0;  // the system's file attribute bits
+};
+
+inline constexpr unsigned long kAttributeReadOnly = 0x01;
+inline constexpr unsigned long kAttributeHidden = 0x02;
+inline constexpr unsigned long kAttributeSystem = 0x04;
+inline constexpr unsigned long kAttributeVolume = 0x08;
+inline constexpr unsigned long kAttributeDirectory = 0x10;
+inline constexpr unsigned long kAttributeArchive = 0x20;
 
 // File services of the program folder. Paths are 8-bit text in the system
 // code page, passed to the system unchanged; a path without a folder is
@@ -29,8 +55,15 @@ public:
     // Raises when the file cannot be created or fully written.
     virtual void WriteAll(const std::string& path, const std::string& bytes) = 0;
 
+    // Creates the file anew for writing. Raises when it cannot be created.
+    virtual std::unique_ptr<OutputFile> CreateOutput(const std::string& path) = 0;
+
     // Creates one folder; its parent must exist. Raises on failure.
     virtual void MakeDirectory(const std::string& path) = 0;
+
+    // The entries that match a wildcard pattern ("folder\*.zip") under the
+    // system's own name matching, in the order the system gives them.
+    virtual std::vector<DirectoryEntry> Find(const std::string& pattern) = 0;
 };
 
 }  // namespace nivra

@@ -11,8 +11,15 @@ public:
 
     // The folder of the running program's executable, with its trailing backslash.
     virtual std::string ProgramFolder() = 0;
+    // The command line the program was started with, as the system gives it.
+    virtual std::string CommandLine() = 0;
     // Starts a program with WinExec and SW_SHOW; the result is not looked at.
     virtual void Exec(const std::string& commandLine) = 0;
+    // Opens a file with a program through the shell ("open", SW_SHOW); the
+    // result is not looked at.
+    virtual void ShellOpen(const std::string& file, const std::string& parameters) = 0;
+    // Blocks the calling thread.
+    virtual void Sleep(unsigned milliseconds) = 0;
 };
 
 }  // namespace nivra

@@ -1,12 +1,14 @@
-// The content database through ADO, by late binding over IDispatch (Wine's
-// ADO accepts only the newer interface ids, which late binding never names).
+// The content database through ADO's own interfaces. The interface ids are
+// ADO's long-standing ones, which every ADO version answers to (Wine's among
+// them); late binding is no way round, as Wine's ADO cannot find its own
+// type library.
 
 #include <windows.h>
-#include <oaidl.h>
 #include <objbase.h>
 #include <oleauto.h>
+#include <adoint_backcompat.h>
 
-#include <vector>
+#include <cstdio>
 
 #include "platform/error.h"
 #include "win32/database.h"
@@ -15,157 +17,104 @@
 namespace nivra::win32 {
 namespace {
 
-constexpr long adCmdText = 1;
-constexpr long adExecuteNoRecords = 0x80;
-constexpr long adParamInput = 1;
-constexpr long adBoolean = 11;
-constexpr long adVarWChar = 202;
+// {00000550-0000-0010-8000-00AA006D2EA4}: _Connection
+constexpr IID kConnectionId = {0x00000550, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x6D, 0x2E, 0xA4}};
+// {00000508-0000-0010-8000-00AA006D2EA4}: Command15
+constexpr IID kCommandId = {0x00000508, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x6D, 0x2E, 0xA4}};
+
+template <typename T>
+class ComPtr {
+public:
+    ComPtr() = default;
+    ~ComPtr()
+    {
+        if (p_) p_->Release();
+    }
+    ComPtr(const ComPtr&) = delete;
+    ComPtr& operator=(const ComPtr&) = delete;
+    T* operator->() const { return p_; }
+    T* get() const { return p_; }
+    T** put()
+    {
+        if (p_) p_->Release();
+        p_ = nullptr;
+        return &p_;
+    }
+    explicit operator bool() const { return p_ != nullptr; }
+
+private:
+    T* p_ = nullptr;
+};
+
+class Bstr {
+public:
+    explicit Bstr(const std::wstring& text) : b_(SysAllocStringLen(text.data(), static_cast<UINT>(text.size()))) {}
+    ~Bstr() { SysFreeString(b_); }
+    Bstr(const Bstr&) = delete;
+    Bstr& operator=(const Bstr&) = delete;
+    BSTR get() const { return b_; }
+
+private:
+    BSTR b_;
+};
 
 class Variant {
 public:
     Variant() { VariantInit(&v_); }
     ~Variant() { VariantClear(&v_); }
-    Variant(Variant&& other) noexcept : v_(other.v_) { VariantInit(&other.v_); }
     Variant(const Variant&) = delete;
     Variant& operator=(const Variant&) = delete;
-
-    static Variant Missing()
-    {
-        Variant v;
-        v.v_.vt = VT_ERROR;
-        v.v_.scode = DISP_E_PARAMNOTFOUND;
-        return v;
-    }
-    static Variant Long(long value)
-    {
-        Variant v;
-        v.v_.vt = VT_I4;
-        v.v_.lVal = value;
-        return v;
-    }
-    static Variant Bool(bool value)
-    {
-        Variant v;
-        v.v_.vt = VT_BOOL;
-        v.v_.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
-        return v;
-    }
-    static Variant Text(const std::wstring& value)
-    {
-        Variant v;
-        v.v_.vt = VT_BSTR;
-        v.v_.bstrVal = SysAllocStringLen(value.data(), static_cast<UINT>(value.size()));
-        return v;
-    }
-    static Variant Object(IDispatch* object)
-    {
-        Variant v;
-        v.v_.vt = VT_DISPATCH;
-        v.v_.pdispVal = object;
-        object->AddRef();
-        return v;
-    }
-
     VARIANT* get() { return &v_; }
-    // The object the variant holds, with its own reference; null for anything else.
-    IDispatch* TakeObject()
-    {
-        if (v_.vt != VT_DISPATCH || !v_.pdispVal) return nullptr;
-        IDispatch* object = v_.pdispVal;
-        object->AddRef();
-        return object;
-    }
+    VARIANT& value() { return v_; }
 
 private:
     VARIANT v_;
 };
 
-[[noreturn]] void Raise(const std::string& what, HRESULT hr, const EXCEPINFO* info = nullptr)
+// The provider's own message where there is one, else a text for the code.
+[[noreturn]] void Raise(const std::string& what, HRESULT hr)
 {
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(hr));
     std::string message;
-    if (info && info->bstrDescription) message = WideToUtf8(info->bstrDescription);
-    if (message.empty()) {
-        IErrorInfo* errorInfo = nullptr;
-        if (GetErrorInfo(0, &errorInfo) == S_OK && errorInfo) {
-            BSTR description = nullptr;
-            if (SUCCEEDED(errorInfo->GetDescription(&description)) && description) {
-                message = WideToUtf8(description);
-                SysFreeString(description);
-            }
-            errorInfo->Release();
+    IErrorInfo* info = nullptr;
+    if (GetErrorInfo(0, &info) == S_OK && info) {
+        BSTR description = nullptr;
+        if (SUCCEEDED(info->GetDescription(&description)) && description) {
+            message = WideToUtf8(description);
+            SysFreeString(description);
         }
+        info->Release();
     }
-    if (message.empty()) message = SystemErrorText(static_cast<unsigned long>(hr));
-    throw Error(what + ": " + message);
+    if (message.empty()) message = what + ": " + SystemErrorText(static_cast<unsigned long>(hr)) + " (" + code + ")";
+    throw Error(message);
 }
 
-// Calls a member of an automation object; arguments in their natural order.
-void Invoke(IDispatch* object, const wchar_t* name, WORD kind, std::vector<VARIANT*> args,
-            VARIANT* result = nullptr)
+void Check(HRESULT hr, const char* what)
 {
-    DISPID id = 0;
-    LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
-    HRESULT hr = object->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
-    if (FAILED(hr)) Raise(WideToUtf8(name), hr);
-
-    std::vector<VARIANT> reversed;
-    for (auto it = args.rbegin(); it != args.rend(); ++it) reversed.push_back(**it);
-    DISPPARAMS params{reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
-    DISPID putId = DISPID_PROPERTYPUT;
-    if (kind & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) {
-        params.rgdispidNamedArgs = &putId;
-        params.cNamedArgs = 1;
-    }
-    EXCEPINFO info{};
-    hr = object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, kind, &params, result, &info, nullptr);
-    if (FAILED(hr)) {
-        std::string what = WideToUtf8(name);
-        try {
-            Raise(what, hr, hr == DISP_E_EXCEPTION ? &info : nullptr);
-        } catch (...) {
-            SysFreeString(info.bstrSource);
-            SysFreeString(info.bstrDescription);
-            SysFreeString(info.bstrHelpFile);
-            throw;
-        }
-    }
+    if (FAILED(hr)) Raise(what, hr);
 }
 
-IDispatch* CreateObject(const wchar_t* progId)
+template <typename T>
+void Create(const wchar_t* progId, const IID& iid, ComPtr<T>& out)
 {
     CLSID clsid;
-    HRESULT hr = CLSIDFromProgID(progId, &clsid);
-    if (FAILED(hr)) Raise(WideToUtf8(progId), hr);
-    IDispatch* object = nullptr;
-    hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
-                          reinterpret_cast<void**>(&object));
-    if (FAILED(hr)) Raise(WideToUtf8(progId), hr);
-    return object;
+    Check(CLSIDFromProgID(progId, &clsid), "ADO is not installed");
+    Check(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, iid, reinterpret_cast<void**>(out.put())),
+          "ADO is not installed");
 }
-
-struct Releaser {
-    IDispatch* object;
-    ~Releaser()
-    {
-        if (object) object->Release();
-    }
-};
 
 }  // namespace
 
-AdoConnection::AdoConnection(AdoOptions options) : options_(options) {}
+struct AdoConnection::Impl {
+    ComPtr<_ADOConnection> connection;
+};
+
+AdoConnection::AdoConnection(AdoOptions options) : options_(options), impl_(std::make_unique<Impl>()) {}
 
 AdoConnection::~AdoConnection()
 {
-    if (connection_) {
-        if (connected_) {
-            try {
-                Invoke(connection_, L"Close", DISPATCH_METHOD, {});
-            } catch (const Error&) {
-            }
-        }
-        connection_->Release();
-    }
+    if (connected_) impl_->connection->Close();
 }
 
 void AdoConnection::SetConnectionString(const std::string& connectionString)
@@ -179,51 +128,59 @@ void AdoConnection::SetConnected(bool connected)
     if (connected == connected_) return;
     if (!connected) {
         connected_ = false;
-        Invoke(connection_, L"Close", DISPATCH_METHOD, {});
+        impl_->connection->Close();
         return;
     }
-    if (!connection_) connection_ = CreateObject(L"ADODB.Connection");
-    Variant text = Variant::Text(AnsiToWide(connectionString_));
-    Invoke(connection_, L"ConnectionString", DISPATCH_PROPERTYPUT, {text.get()});
-    if (options_.shareDenyNone) {
-        Variant mode = Variant::Long(16);  // adModeShareDenyNone
-        Invoke(connection_, L"Mode", DISPATCH_PROPERTYPUT, {mode.get()});
-    }
-    Invoke(connection_, L"Open", DISPATCH_METHOD, {});
+    if (!impl_->connection) Create(L"ADODB.Connection", kConnectionId, impl_->connection);
+    Bstr text(AnsiToWide(connectionString_));
+    Check(impl_->connection->put_ConnectionString(text.get()), "cannot open the content database");
+    if (options_.shareDenyNone)
+        Check(impl_->connection->put_Mode(adModeShareDenyNone), "cannot open the content database");
+    Check(impl_->connection->Open(nullptr, nullptr, nullptr, adOptionUnspecified),
+          "cannot open the content database");
     connected_ = true;
 }
 
 void AdoConnection::Execute(const std::string& statement, const std::vector<DatabaseValue>& values)
 {
     if (!connected_) throw Error("the content database is not open");
-    Releaser command{CreateObject(L"ADODB.Command")};
-    Variant active = Variant::Object(connection_);
-    Invoke(command.object, L"ActiveConnection", DISPATCH_PROPERTYPUTREF, {active.get()});
-    Variant text = Variant::Text(AnsiToWide(statement));
-    Invoke(command.object, L"CommandText", DISPATCH_PROPERTYPUT, {text.get()});
-    Variant type = Variant::Long(adCmdText);
-    Invoke(command.object, L"CommandType", DISPATCH_PROPERTYPUT, {type.get()});
+    ComPtr<Command15> command;
+    Create(L"ADODB.Command", kCommandId, command);
+    Check(command->putref_ActiveConnection(impl_->connection.get()), "the statement failed");
+    Bstr text(AnsiToWide(statement));
+    Check(command->put_CommandText(text.get()), "the statement failed");
+    Check(command->put_CommandType(adCmdText), "the statement failed");
 
-    Variant parametersResult;
-    Invoke(command.object, L"Parameters", DISPATCH_PROPERTYGET, {}, parametersResult.get());
-    Releaser parameters{parametersResult.TakeObject()};
-    if (!parameters.object) throw Error("ADO gave no parameter list");
+    ComPtr<ADOParameters> parameters;
+    Check(command->get_Parameters(parameters.put()), "the statement failed");
     for (const auto& value : values) {
-        const bool isFlag = std::holds_alternative<bool>(value);
-        const std::wstring wide = isFlag ? std::wstring() : AnsiToWide(std::get<std::string>(value));
-        Variant name = Variant::Text(L"");
-        Variant kind = Variant::Long(isFlag ? adBoolean : adVarWChar);
-        Variant direction = Variant::Long(adParamInput);
-        Variant size = Variant::Long(isFlag ? 1 : static_cast<long>(std::max<std::size_t>(wide.size(), 1)));
-        Variant data = isFlag ? Variant::Bool(std::get<bool>(value)) : Variant::Text(wide);
-        Variant created;
-        Invoke(command.object, L"CreateParameter", DISPATCH_METHOD,
-               {name.get(), kind.get(), direction.get(), size.get(), data.get()}, created.get());
-        Invoke(parameters.object, L"Append", DISPATCH_METHOD, {created.get()});
+        Variant data;
+        Bstr name(L"");
+        DataTypeEnum type;
+        ADO_LONGPTR size;
+        if (const bool* flag = std::get_if<bool>(&value)) {
+            data.value().vt = VT_BOOL;
+            data.value().boolVal = *flag ? VARIANT_TRUE : VARIANT_FALSE;
+            type = adBoolean;
+            size = 1;
+        } else {
+            const std::wstring wide = AnsiToWide(std::get<std::string>(value));
+            data.value().vt = VT_BSTR;
+            data.value().bstrVal = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
+            type = adVarWChar;
+            size = static_cast<ADO_LONGPTR>(std::max<std::size_t>(wide.size(), 1));
+        }
+        ComPtr<_ADOParameter> parameter;
+        Check(command->CreateParameter(name.get(), type, adParamInput, size, data.value(), parameter.put()),
+              "the statement failed");
+        Check(parameters->Append(parameter.get()), "the statement failed");
     }
-    Variant affected = Variant::Missing(), noParameters = Variant::Missing();
-    Variant options = Variant::Long(adCmdText | adExecuteNoRecords);
-    Invoke(command.object, L"Execute", DISPATCH_METHOD, {affected.get(), noParameters.get(), options.get()});
+    Variant affected, noParameters;
+    noParameters.value().vt = VT_ERROR;
+    noParameters.value().scode = DISP_E_PARAMNOTFOUND;
+    ComPtr<_ADORecordset> rows;
+    Check(command->Execute(affected.get(), noParameters.get(), adCmdText | adExecuteNoRecords, rows.put()),
+          "the statement failed");
 }
 
 }  // namespace nivra::win32

@@ -9,6 +9,8 @@
 
 namespace nivra::win32 {
 
+bool busyCursor = false;
+
 std::wstring DefaultTitleFromPath(const std::wstring& path)
 {
     std::wstring name = path.substr(path.find_last_of(L"\\/:") + 1);
@@ -59,10 +61,34 @@ void WinApplication::RequestEnd()
         endRequested_ = true;
 }
 
+void WinApplication::ProcessMessages()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            endRequested_ = true;
+            continue;
+        }
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+void WinApplication::SetBusyCursor(bool busy)
+{
+    busyCursor = busy;
+    SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(busy ? IDC_WAIT : IDC_ARROW)));
+}
+
 void WinApplication::ShowMessage(const std::string& text)
 {
+    MessageBoxW(nullptr, Utf8ToWide(text).c_str(), title_.c_str(), MB_OK | MB_TASKMODAL | MB_SETFOREGROUND);
+}
+
+void WinApplication::ShowErrorReport(const std::string& text)
+{
     MessageBoxW(nullptr, Utf8ToWide(text).c_str(), title_.c_str(),
-                MB_OK | MB_TASKMODAL | MB_SETFOREGROUND);
+                MB_OK | MB_ICONSTOP | MB_TASKMODAL | MB_SETFOREGROUND);
 }
 
 }  // namespace nivra::win32

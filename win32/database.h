@@ -5,8 +5,6 @@
 
 #include "platform/database.h"
 
-struct IDispatch;
-
 namespace nivra::win32 {
 
 struct AdoOptions {
@@ -29,9 +27,11 @@ public:
     void Execute(const std::string& statement, const std::vector<DatabaseValue>& values) override;
 
 private:
+    struct Impl;
+
     AdoOptions options_;
     std::string connectionString_;
-    IDispatch* connection_ = nullptr;
+    std::unique_ptr<Impl> impl_;
     bool connected_ = false;
 };
 

@@ -76,6 +76,53 @@ void WinFileSystem::WriteAll(const std::string& path, const std::string& bytes)
     if (!CloseHandle(file.release())) RaiseLastError("cannot write", path);
 }
 
+namespace {
+
+class WinOutputFile : public OutputFile {
+public:
+    WinOutputFile(UniqueFile file, std::string path) : file_(std::move(file)), path_(std::move(path)) {}
+
+    void Write(const char* data, std::size_t size) override
+    {
+        if (size == 0) return;
+        DWORD n = 0;
+        if (!WriteFile(file_.get(), data, static_cast<DWORD>(size), &n, nullptr) || n != size)
+            RaiseLastError("cannot write", path_);
+    }
+
+    void Close() override
+    {
+        if (file_ && !CloseHandle(file_.release())) RaiseLastError("cannot write", path_);
+    }
+
+private:
+    UniqueFile file_;
+    std::string path_;
+};
+
+}  // namespace
+
+std::unique_ptr<OutputFile> WinFileSystem::CreateOutput(const std::string& path)
+{
+    UniqueFile file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                nullptr));
+    if (!file) RaiseLastError("cannot create", path);
+    return std::make_unique<WinOutputFile>(std::move(file), path);
+}
+
+std::vector<DirectoryEntry> WinFileSystem::Find(const std::string& pattern)
+{
+    std::vector<DirectoryEntry> entries;
+    WIN32_FIND_DATAA data;
+    HANDLE search = FindFirstFileA(pattern.c_str(), &data);
+    if (search == INVALID_HANDLE_VALUE) return entries;
+    do {
+        entries.push_back({data.cFileName, data.dwFileAttributes});
+    } while (FindNextFileA(search, &data));
+    FindClose(search);
+    return entries;
+}
+
 void WinFileSystem::MakeDirectory(const std::string& path)
 {
     if (!CreateDirectoryA(path.c_str(), nullptr)) RaiseLastError("cannot create folder", path);

@@ -7,14 +7,41 @@
 
 namespace nivra::win32 {
 
-FormWindow::FormWindow(const FormLayout& layout, void* windowProcedure)
+struct FormWindowAccess {
+    static bool Dispatch(FormWindow* form, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+    {
+        std::intptr_t r = 0;
+        bool handled = form->OnMessage(message, wParam, lParam, r);
+        result = r;
+        return handled;
+    }
+};
+
+namespace {
+
+LRESULT CALLBACK FormProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* form = reinterpret_cast<FormWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    LRESULT result = 0;
+    if (form && FormWindowAccess::Dispatch(form, message, wParam, lParam, result)) return result;
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+FormWindow::FormWindow(const FormLayout& layout)
 {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     if (!GetClassInfoExW(instance, layout.className, &wc)) {
+        wc = WNDCLASSEXW{};
         wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = windowProcedure ? reinterpret_cast<WNDPROC>(windowProcedure) : DefWindowProcW;
+        wc.lpfnWndProc = FormProcedure;
         wc.hInstance = instance;
         wc.hIcon = LoadIconW(instance, L"MAINICON");
         wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
@@ -23,6 +50,7 @@ FormWindow::FormWindow(const FormLayout& layout, void* windowProcedure)
         if (!RegisterClassExW(&wc)) throw Error("cannot register the form's window class");
     }
 
+    // Single fixed border, a caption without system menu: no title-bar buttons.
     const DWORD style = WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN;
     const DWORD exStyle = WS_EX_DLGMODALFRAME;
     RECT frame{0, 0, layout.clientWidth, layout.clientHeight};
@@ -31,20 +59,36 @@ FormWindow::FormWindow(const FormLayout& layout, void* windowProcedure)
     const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
     const int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
 
-    HWND window = CreateWindowExW(exStyle, layout.className, Utf8ToWide(layout.caption).c_str(), style,
-                                  left, top, width, height, nullptr, nullptr, instance, nullptr);
-    if (!window) throw Error("cannot create the form's window");
-    window_ = window;
-
     font_ = CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
                         CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
+    HWND window = CreateWindowExW(exStyle, layout.className, Utf8ToWide(layout.caption).c_str(), style, left,
+                                  top, width, height, nullptr, nullptr, instance, this);
+    if (!window) throw Error("cannot create the form's window");
+    window_ = window;
     SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
 }
 
 FormWindow::~FormWindow()
 {
-    if (window_) DestroyWindow(static_cast<HWND>(window_));
+    if (window_) {
+        SetWindowLongPtrW(static_cast<HWND>(window_), GWLP_USERDATA, 0);
+        DestroyWindow(static_cast<HWND>(window_));
+    }
     if (font_) DeleteObject(static_cast<HFONT>(font_));
+}
+
+bool FormWindow::OnMessage(unsigned message, std::uintptr_t, std::intptr_t lParam, std::intptr_t& result)
+{
+    if (message == WM_SETCURSOR && busyCursor && LOWORD(lParam) == HTCLIENT) {
+        SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT)));
+        result = TRUE;
+        return true;
+    }
+    if (message == WM_CLOSE) {
+        result = 0;
+        return true;  // the forms end with the program, not by the user
+    }
+    return false;
 }
 
 void FormWindow::Show()

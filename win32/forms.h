@@ -1,8 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace nivra::win32 {
+
+// The application's screen cursor: the hourglass over all its windows while set.
+extern bool busyCursor;
 
 // Design values of a form: a fixed single border without title-bar buttons,
 // centred on the screen, button-face background, Tahoma -11.
@@ -16,8 +20,8 @@ struct FormLayout {
 // A form's window, created hidden; destroyed with the object.
 class FormWindow {
 public:
-    explicit FormWindow(const FormLayout& layout, void* windowProcedure = nullptr);
-    ~FormWindow();
+    explicit FormWindow(const FormLayout& layout);
+    virtual ~FormWindow();
     FormWindow(const FormWindow&) = delete;
     FormWindow& operator=(const FormWindow&) = delete;
 
@@ -26,7 +30,13 @@ public:
     void Show();
     void Hide();
 
+protected:
+    // A form's own handling of a message; false leaves it to the default.
+    virtual bool OnMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam, std::intptr_t& result);
+
 private:
+    friend struct FormWindowAccess;
+
     void* window_ = nullptr;
     void* font_ = nullptr;
 };

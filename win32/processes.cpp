@@ -1,4 +1,5 @@
 #include <windows.h>
+#include <shellapi.h>
 
 #include <vector>
 
@@ -19,6 +20,15 @@ std::string WinProcesses::ProgramFolder()
     }
 }
 
+std::string WinProcesses::CommandLine() { return GetCommandLineA(); }
+
 void WinProcesses::Exec(const std::string& commandLine) { WinExec(commandLine.c_str(), SW_SHOW); }
+
+void WinProcesses::ShellOpen(const std::string& file, const std::string& parameters)
+{
+    ShellExecuteA(static_cast<HWND>(shellOwner_), "open", file.c_str(), parameters.c_str(), nullptr, SW_SHOW);
+}
+
+void WinProcesses::Sleep(unsigned milliseconds) { ::Sleep(milliseconds); }
 
 }  // namespace nivra::win32

@@ -10,6 +10,7 @@
 #include "platform/database_engine.h"
 #include "platform/files.h"
 #include "platform/http.h"
+#include "platform/internet.h"
 #include "platform/network.h"
 #include "platform/processes.h"
 #include "platform/profiles.h"
@@ -27,7 +28,9 @@ public:
     bool RenameReplacing(const std::string& from, const std::string& to) override;
     std::string ReadAll(const std::string& path) override;
     void WriteAll(const std::string& path, const std::string& bytes) override;
+    std::unique_ptr<OutputFile> CreateOutput(const std::string& path) override;
     void MakeDirectory(const std::string& path) override;
+    std::vector<DirectoryEntry> Find(const std::string& pattern) override;
 };
 
 // The HTTP client over WinINet (HttpOpenRequest/HttpSendRequest).
@@ -64,7 +67,27 @@ public:
 class WinProcesses : public Processes {
 public:
     std::string ProgramFolder() override;
+    std::string CommandLine() override;
     void Exec(const std::string& commandLine) override;
+    void ShellOpen(const std::string& file, const std::string& parameters) override;
+    void Sleep(unsigned milliseconds) override;
+
+    // The window that owns what the shell opens.
+    void SetShellOwner(void* window) { shellOwner_ = window; }
+
+private:
+    void* shellOwner_ = nullptr;
+};
+
+// WinINet for file transfers: the system's proxy settings, never the cache.
+class WinInternet : public Internet {
+public:
+    // A read that waits longer than this for data fails: a stalled transfer ends.
+    explicit WinInternet(unsigned long receiveTimeoutMs = 10000) : receiveTimeoutMs_(receiveTimeoutMs) {}
+    std::unique_ptr<InternetSession> Open() override;
+
+private:
+    unsigned long receiveTimeoutMs_;
 };
 
 class WinConnectivity : public Connectivity {
@@ -101,8 +124,11 @@ public:
     void SetTitle(const std::string& title) override;
     void Run() override;
     void RequestEnd() override;
+    void ProcessMessages() override;
+    void SetBusyCursor(bool busy) override;
 
     void ShowMessage(const std::string& text) override;
+    void ShowErrorReport(const std::string& text) override;
 
     const std::wstring& title() const { return title_; }
 

@@ -19,10 +19,12 @@
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/http.h"
+#include "platform/internet.h"
 #include "platform/network.h"
 #include "platform/processes.h"
 #include "platform/profiles.h"
 #include "platform/signature.h"
+#include "platform/window.h"
 
 namespace nivra::fakes {
 
@@ -51,7 +53,16 @@ public:
     {
     }
 
-    void AddFile(const std::string& path, std::string bytes = {}) { files_[Key(path)] = {path, std::move(bytes)}; }
+    void AddFile(const std::string& path, std::string bytes = {}, unsigned long attributes = kAttributeArchive)
+    {
+        files_[Key(path)] = {path, std::move(bytes), attributes};
+    }
+    std::vector<std::string> Paths() const
+    {
+        std::vector<std::string> out;
+        for (const auto& [key, file] : files_) out.push_back(file.path);
+        return out;
+    }
     void AddDirectory(const std::string& path) { dirs_.insert(Key(path)); }
     void MakeUnreadable(const std::string& path) { unreadable_.insert(Key(path)); }
     void MakeUndeletable(const std::string& path) { undeletable_.insert(Key(path)); }
@@ -106,6 +117,32 @@ public:
         AddFile(path, bytes);
     }
 
+    std::unique_ptr<OutputFile> CreateOutput(const std::string& path) override
+    {
+        events_.push_back("create " + Full(path));
+        if (readOnly_) throw Error("read-only: " + path);
+        AddFile(path);
+        return std::make_unique<Output>(*this, path);
+    }
+
+    std::vector<DirectoryEntry> Find(const std::string& pattern) override
+    {
+        // Only "folder\*.ext" patterns, as the updater uses them.
+        const std::string key = Key(pattern);
+        const std::string folder = key.substr(0, key.rfind('\\') + 1);
+        const std::string ext = key.substr(key.rfind('*') + 1);
+        std::vector<DirectoryEntry> out;
+        auto matches = [&](const std::string& k) {
+            return k.size() > folder.size() + ext.size() && k.compare(0, folder.size(), folder) == 0 &&
+                   k.find('\\', folder.size()) == std::string::npos && k.compare(k.size() - ext.size(), ext.size(), ext) == 0;
+        };
+        for (const auto& d : dirs_)
+            if (matches(d)) out.push_back({d.substr(folder.size()), kAttributeDirectory});
+        for (const auto& [k, file] : files_)
+            if (matches(k)) out.push_back({k.substr(folder.size()), file.attributes});
+        return out;
+    }
+
     void MakeDirectory(const std::string& path) override
     {
         events_.push_back("mkdir " + Full(path));
@@ -117,6 +154,22 @@ private:
     struct File {
         std::string path;
         std::string bytes;
+        unsigned long attributes = kAttributeArchive;
+    };
+
+    class Output : public OutputFile {
+    public:
+        Output(FakeFileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {}
+        void Write(const char* data, std::size_t size) override
+        {
+            if (fs_.failWrites) throw Error("disk full");
+            fs_.files_[fs_.Key(path_)].bytes.append(data, size);
+        }
+        void Close() override { fs_.events_.push_back("close " + fs_.Full(path_)); }
+
+    private:
+        FakeFileSystem& fs_;
+        std::string path_;
     };
 
     std::string Full(const std::string& path) const
@@ -143,6 +196,9 @@ private:
     std::map<std::string, File> files_;
     std::set<std::string> dirs_, unreadable_, undeletable_;
     bool readOnly_ = false;
+
+public:
+    bool failWrites = false;
 };
 
 class FakeHttp : public HttpClient {
@@ -154,6 +210,7 @@ public:
         answers_[url] = {std::move(body), length == -2 ? std::int64_t(-1) : length};
     }
     // Anything not served fails, as a 404 would.
+    void Forget(const std::string& url) { answers_.erase(url); }
 
     std::string Get(const std::string& url) override
     {
@@ -215,8 +272,16 @@ public:
         : events_(events), folder_(std::move(programFolder))
     {
     }
+    std::string commandLine = "Kelvrin.exe";
+
     std::string ProgramFolder() override { return folder_; }
+    std::string CommandLine() override { return commandLine; }
     void Exec(const std::string& commandLine) override { events_.push_back("exec " + commandLine); }
+    void ShellOpen(const std::string& file, const std::string& parameters) override
+    {
+        events_.push_back("shell " + file + " " + parameters);
+    }
+    void Sleep(unsigned milliseconds) override { events_.push_back("sleep " + std::to_string(milliseconds)); }
 
 private:
     Events& events_;
@@ -237,7 +302,10 @@ public:
     }
     void Run() override { events_.push_back("app run"); }
     void RequestEnd() override { events_.push_back("app end"); }
+    void ProcessMessages() override { events_.push_back("pump"); }
+    void SetBusyCursor(bool busy) override { events_.push_back(busy ? "cursor busy" : "cursor default"); }
     void ShowMessage(const std::string& text) override { events_.push_back("message " + text); }
+    void ShowErrorReport(const std::string& text) override { events_.push_back("error report " + text); }
 
 private:
     Events& events_;
@@ -318,6 +386,118 @@ public:
 
 private:
     FakeFileSystem& files_;
+};
+
+// Served files for the transfers: a status, an announced length and the
+// blocks the reads return, or a read that fails.
+class FakeInternet : public Internet {
+public:
+    explicit FakeInternet(Events& events) : events_(events) {}
+
+    struct Answer {
+        int status = 200;
+        std::int64_t contentLength = -1;
+        std::vector<std::string> blocks;
+        bool failAfterBlocks = false;
+    };
+    bool failOpen = false;
+    std::map<std::string, Answer> answers;
+
+    void Serve(const std::string& url, const std::string& body, std::size_t block = 8192)
+    {
+        Answer a;
+        a.contentLength = static_cast<std::int64_t>(body.size());
+        for (std::size_t i = 0; i < body.size(); i += block) a.blocks.push_back(body.substr(i, block));
+        answers[url] = a;
+    }
+
+    std::unique_ptr<InternetSession> Open() override
+    {
+        events_.push_back("internet open");
+        if (failOpen) return nullptr;
+        return std::make_unique<Session>(*this);
+    }
+
+private:
+    class Transfer : public UrlTransfer {
+    public:
+        Transfer(FakeInternet& net, Answer answer) : net_(net), a_(std::move(answer)) {}
+        ~Transfer() override { net_.events_.push_back("url close"); }
+        int StatusCode() override { return a_.status; }
+        std::int64_t ContentLength() override { return a_.contentLength; }
+        bool Read(char* buffer, std::size_t size, std::size_t& read) override
+        {
+            read = 0;
+            if (next_ == a_.blocks.size()) {
+                if (a_.failAfterBlocks) return false;
+                return true;
+            }
+            const std::string& b = a_.blocks[next_++];
+            read = std::min(size, b.size());
+            std::copy(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(read), buffer);
+            return true;
+        }
+
+    private:
+        FakeInternet& net_;
+        Answer a_;
+        std::size_t next_ = 0;
+    };
+
+    class Session : public InternetSession {
+    public:
+        explicit Session(FakeInternet& net) : net_(net) {}
+        ~Session() override { net_.events_.push_back("internet close"); }
+        std::unique_ptr<UrlTransfer> OpenUrl(const std::string& url) override
+        {
+            net_.events_.push_back("open url " + url);
+            auto it = net_.answers.find(url);
+            if (it == net_.answers.end()) return nullptr;
+            return std::make_unique<Transfer>(net_, it->second);
+        }
+
+    private:
+        FakeInternet& net_;
+    };
+
+    Events& events_;
+};
+
+class FakeWindow : public UpdateWindow {
+public:
+    explicit FakeWindow(Events& events) : events_(events) {}
+    std::string status = "MSG_1";
+    bool visible = false;
+    int maximum[2] = {100, 100}, position[2] = {0, 0};
+
+    void Show() override
+    {
+        visible = true;
+        events_.push_back("window show");
+    }
+    void Hide() override
+    {
+        visible = false;
+        events_.push_back("window hide");
+    }
+    void SetStatusText(const std::string& text) override
+    {
+        status = text;
+        events_.push_back("status " + text);
+    }
+    void SetBarMaximum(Bar bar, int value) override
+    {
+        maximum[bar == Bar::File ? 0 : 1] = value;
+        events_.push_back(std::string(bar == Bar::File ? "pb1" : "pb2") + " max " + std::to_string(value));
+    }
+    void SetBarPosition(Bar bar, int value) override
+    {
+        position[bar == Bar::File ? 0 : 1] = value;
+        events_.push_back(std::string(bar == Bar::File ? "pb1" : "pb2") + " pos " + std::to_string(value));
+    }
+
+private:
+    Events& events_;
 };
 
 class FakeEngine : public DatabaseEngine {

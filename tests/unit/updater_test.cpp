@@ -1,0 +1,192 @@
+#include "updater/updater.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "updater/banner.h"
+
+#include <gtest/gtest.h>
+
+#include "fakes.h"
+
+namespace nivra {
+namespace {
+
+using fakes::IndexOf;
+using fakes::Matching;
+
+class UpdaterTest : public testing::Test {
+protected:
+    fakes::Events events;
+    fakes::FakeFileSystem files{events};
+    fakes::FakeHttp http{events};
+    fakes::FakeInternet internet{events};
+    fakes::FakeVerifier verifier{files};
+    fakes::FakeProcesses processes{events, "C:\\My USB\\"};
+    fakes::FakeApplication app{events};
+    fakes::FakeConnectivity network{events};
+    fakes::FakeWindow window{events};
+    fakes::FakeDatabase database{events};
+    UpdaterServices services{files, http, internet, verifier, processes, app, app, window};
+
+    void Start(const std::string& commandLine)
+    {
+        processes.commandLine = commandLine;
+        RunUpdater(network, processes, app, app, [&] {
+            TfmUpdate form(services, UpdaterSettings{"up.test", "4718", ""}, database);
+            form.FormCreate();
+        });
+    }
+    std::vector<std::string> Starts() const { return Matching(events, "exec "); }
+    std::vector<std::string> Shell() const { return Matching(events, "shell "); }
+    std::vector<std::string> Boxes() const { return Matching(events, "message "); }
+};
+
+TEST_F(UpdaterTest, AsksSixTimesAndOnlyTheSixthAnswerCounts)
+{
+    network.answers = {true, true, true, true, true, false};
+    Start("Kelvrin.exe Main");
+    EXPECT_EQ(events, (fakes::Events{"connected?", "sleep 200", "connected?", "sleep 200", "connected?", "sleep 200",
+                                     "connected?", "sleep 200", "connected?", "sleep 200", "connected?", "sleep 200",
+                                     std::string("message ") + kOfflineMessage}));
+
+    events.clear();
+    network.answers = {false, false, false, false, false, true};
+    Start("Kelvrin.exe");
+    EXPECT_NE(IndexOf(events, "app init"), -1);
+    EXPECT_NE(IndexOf(events, std::string("app title ") + kUpdaterTitle), -1);
+}
+
+TEST_F(UpdaterTest, OpensTheDatabaseInEveryModeThenPausesAndEnds)
+{
+    for (const char* line : {"Kelvrin.exe", "Kelvrin.exe main", "Kelvrin.exe MAIN x", "Kelvrin.exe Other"}) {
+        events.clear();
+        files.AddFile("C:\\My USB\\Bible.zip");
+        Start(line);
+        EXPECT_EQ(Matching(events, "db "), (std::vector<std::string>{"db close", "db open"})) << line;
+        EXPECT_EQ(Matching(events, "sleep 2000").size(), 1u) << line;
+        EXPECT_TRUE(Starts().empty() && Shell().empty() && Boxes().empty()) << line;
+        EXPECT_EQ(events.back(), "app run");
+    }
+}
+
+TEST_F(UpdaterTest, DatabaseThatCannotBeOpenedIsReportedAndEndsTheRun)
+{
+    database.failOpen = true;
+    files.AddFile("C:\\My USB\\Bible.zip");
+    files.AddFile("C:\\My USB\\MoxtelUSB.exe");
+    Start("Kelvrin.exe Main");
+    EXPECT_EQ(Matching(events, "error report "), (std::vector<std::string>{"error report cannot open"}));
+    EXPECT_TRUE(Matching(events, "sleep 2000").empty());
+    EXPECT_TRUE(Starts().empty());
+    EXPECT_NE(IndexOf(events, "app end"), -1);
+}
+
+struct HandOffCase {
+    const char* name;
+    std::string commandLine;
+    std::vector<std::pair<std::string, unsigned long>> packages;
+    bool unpacker;
+    std::vector<std::string> starts;
+    bool notepad;
+    bool missingBox;
+};
+
+class HandOffTest : public UpdaterTest, public testing::WithParamInterface<HandOffCase> {};
+
+TEST_P(HandOffTest, StartsTheUnpackerWhenAPackageWaits)
+{
+    for (const auto& [path, attributes] : GetParam().packages) {
+        if (attributes & kAttributeDirectory)
+            files.AddDirectory(path);
+        else
+            files.AddFile(path, "", attributes);
+    }
+    if (GetParam().unpacker) files.AddFile("C:\\My USB\\MoxtelUSB.exe");
+    Start(GetParam().commandLine);
+
+    EXPECT_EQ(Starts(), GetParam().starts);
+    EXPECT_EQ(Shell(), GetParam().notepad ? std::vector<std::string>{"shell notepad C:\\My USB\\update.txt"}
+                                          : std::vector<std::string>{});
+    EXPECT_EQ(Boxes(), GetParam().missingBox ? std::vector<std::string>{std::string("message ") + kUnpackerMissing}
+                                             : std::vector<std::string>{});
+    if (GetParam().notepad && !Starts().empty()) EXPECT_LT(IndexOf(events, Shell()[0]), IndexOf(events, Starts()[0]));
+    EXPECT_LT(IndexOf(events, "sleep 2000"), static_cast<std::ptrdiff_t>(events.size()));
+}
+
+constexpr unsigned long kPlain = kAttributeArchive;
+const std::string kMainStart = "exec \"C:\\My USB\\MoxtelUSB.exe\" Main";
+
+INSTANTIATE_TEST_SUITE_P(
+    Packages, HandOffTest,
+    testing::Values(
+        HandOffCase{"MainPackageInGdata", "Kelvrin.exe Main", {{"C:\\My USB\\gdata\\a.zip", kPlain}}, true,
+                    {kMainStart}, true, false},
+        HandOffCase{"MainReadOnlyPackageCounts", "Kelvrin.exe Main",
+                    {{"C:\\My USB\\B.ZIP", kAttributeReadOnly | kAttributeArchive}}, true, {kMainStart}, true, false},
+        HandOffCase{"MainNoPackage", "Kelvrin.exe Main", {}, true, {}, false, false},
+        HandOffCase{"HiddenSystemAndFolderAreNoPackages", "Kelvrin.exe Main",
+                    {{"C:\\My USB\\h.zip", kAttributeHidden}, {"C:\\My USB\\bdata\\s.zip", kAttributeSystem},
+                     {"C:\\My USB\\gdata\\d.zip", kAttributeDirectory}},
+                    true, {}, false, false},
+        HandOffCase{"MainUnpackerMissing", "Kelvrin.exe Main", {{"C:\\My USB\\a.zip", kPlain}}, false, {}, true, true},
+        HandOffCase{"ContentsPackageInTheProgramFolder", "Kelvrin.exe Contents Bible.zip",
+                    {{"C:\\My USB\\a.zip", kPlain}}, true, {"exec \"C:\\My USB\\MoxtelUSB.exe\" Contents Bible.zip"},
+                    false, false},
+        HandOffCase{"ContentsWithoutSecondArgument", "Kelvrin.exe Contents",
+                    {{"C:\\My USB\\bdata\\a.zip", kPlain}}, true, {"exec \"C:\\My USB\\MoxtelUSB.exe\" Contents "},
+                    false, false},
+        HandOffCase{"ContentsQuotedNameWithBlanks", "Kelvrin.exe Contents \"My Bible.zip\"",
+                    {{"C:\\My USB\\bdata\\a.zip", kPlain}}, true,
+                    {"exec \"C:\\My USB\\MoxtelUSB.exe\" Contents My Bible.zip"}, false, false},
+        HandOffCase{"ContentsUnpackerMissing", "Kelvrin.exe Contents x.zip", {{"C:\\My USB\\gdata\\a.zip", kPlain}},
+                    false, {}, false, true}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(FindPackageFolder, TriesTheFoldersInOrderAndStopsAtTheFirst)
+{
+    fakes::Events events;
+    fakes::FakeFileSystem files(events);
+    files.AddFile("C:\\p\\gdata\\a.zip");
+    files.AddFile("C:\\p\\a.zip");
+    EXPECT_EQ(FindPackageFolder(files, {"C:\\p\\bdata\\", "C:\\p\\gdata\\", "C:\\p\\"}), 1);
+    EXPECT_EQ(FindPackageFolder(files, {"C:\\p\\", "C:\\p\\bdata\\", "C:\\p\\gdata\\"}), 0);
+    EXPECT_EQ(FindPackageFolder(files, {"C:\\p\\bdata\\"}), -1);
+}
+
+TEST(CommandLineArgument, SplitsThePlatformWay)
+{
+    const std::string line = "\"C:\\My USB\\Kelvrin.exe\"  Contents\t\"Bible KRV.zip\" a\"b c\"d";
+    EXPECT_EQ(CommandLineArgument(line, 0), "C:\\My USB\\Kelvrin.exe");
+    EXPECT_EQ(CommandLineArgument(line, 1), "Contents");
+    EXPECT_EQ(CommandLineArgument(line, 2), "Bible KRV.zip");
+    EXPECT_EQ(CommandLineArgument(line, 3), "ab cd");
+    EXPECT_EQ(CommandLineArgument(line, 4), "");
+    EXPECT_EQ(CommandLineArgument("Kelvrin.exe ", 1), "");
+}
+
+}  // namespace
+}  // namespace nivra
+
+namespace nivra {
+namespace {
+
+TEST(DecodeJpeg, DecodesTheBannerAndRefusesGarbage)
+{
+    std::ifstream in(std::string(NIVRA_SOURCE_DIR) + "/resources/banner.jpg", std::ios::binary);
+    std::stringstream data;
+    data << in.rdbuf();
+    auto picture = DecodeJpeg(data.str());
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width, 394);
+    EXPECT_EQ(picture->height, 113);
+    EXPECT_EQ(picture->rgb.size(), 394u * 113u * 3u);
+    EXPECT_GT(picture->rgb[0], 240);  // white at the corner
+
+    EXPECT_FALSE(DecodeJpeg(""));
+    EXPECT_FALSE(DecodeJpeg("not a picture at all"));
+    EXPECT_FALSE(DecodeJpeg(data.str().substr(0, 200)));
+}
+
+}  // namespace
+}  // namespace nivra

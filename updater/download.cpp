@@ -1,0 +1,150 @@
+#include "updater/download.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <memory>
+
+#include "platform/application.h"
+#include "platform/error.h"
+#include "platform/files.h"
+#include "platform/http.h"
+#include "platform/internet.h"
+#include "platform/signature.h"
+#include "platform/window.h"
+#include "signature/signature.h"
+
+namespace nivra {
+namespace {
+
+// One bar's maximum and position, scaled into what a bar holds.
+std::pair<int, int> BarValues(std::int64_t position, std::int64_t maximum)
+{
+    constexpr std::int64_t kLimit = std::numeric_limits<int>::max();
+    if (maximum < 1) return {0, static_cast<int>(std::clamp<std::int64_t>(position, 0, kLimit))};
+    const std::int64_t divisor = maximum / kLimit + 1;
+    return {static_cast<int>(maximum / divisor),
+            static_cast<int>(std::clamp<std::int64_t>(position / divisor, 0, kLimit))};
+}
+
+// The hourglass over the application's windows while a download runs.
+class BusyCursor {
+public:
+    explicit BusyCursor(Application& app) : app_(app) { app_.SetBusyCursor(true); }
+    ~BusyCursor() { app_.SetBusyCursor(false); }
+
+private:
+    Application& app_;
+};
+
+// Deletes the temporary files of a download unless they have been put in place.
+class TemporaryFiles {
+public:
+    TemporaryFiles(FileSystem& files, std::string data, std::string signature)
+        : files_(files), data_(std::move(data)), signature_(std::move(signature))
+    {
+    }
+    ~TemporaryFiles()
+    {
+        for (const auto& path : {data_, signature_})
+            if (!path.empty() && files_.IsFile(path)) files_.Remove(path);
+    }
+    const std::string& data() const { return data_; }
+    const std::string& signature() const { return signature_; }
+    void DataPlaced() { data_.clear(); }
+    void SignaturePlaced() { signature_.clear(); }
+
+private:
+    FileSystem& files_;
+    std::string data_, signature_;
+};
+
+std::string FileNameOf(const std::string& path) { return path.substr(path.find_last_of("\\/") + 1); }
+
+}  // namespace
+
+void ShowProgress(UpdateWindow& window, std::int64_t filePosition, std::int64_t overallPosition,
+                  std::int64_t fileMaximum, std::int64_t overallMaximum)
+{
+    const auto [fileMax, filePos] = BarValues(filePosition, fileMaximum);
+    const auto [overallMax, overallPos] = BarValues(overallPosition, overallMaximum);
+    window.SetBarMaximum(UpdateWindow::Bar::File, fileMax);
+    window.SetBarMaximum(UpdateWindow::Bar::Overall, overallMax);
+    window.SetBarPosition(UpdateWindow::Bar::File, filePos);
+    window.SetBarPosition(UpdateWindow::Bar::Overall, overallPos);
+}
+
+std::string TemporaryDownloadName(const std::string& path) { return path + ".kvdl"; }
+
+bool DownloadFile(DownloadServices& s, ByteCounters& counters, const std::string& url, const std::string& path)
+{
+    BusyCursor cursor(s.app);
+    std::array<char, kTransferBlock> buffer;
+    const bool isProgram = IsProgramFile(FileNameOf(path));
+    TemporaryFiles temporary(s.files, TemporaryDownloadName(path),
+                             isProgram ? TemporaryDownloadName(SignatureFileName(path)) : std::string());
+
+    std::unique_ptr<OutputFile> output = s.files.CreateOutput(temporary.data());
+
+    // A size answer without a usable length gives the file's bar no progress.
+    const std::int64_t fileSize = s.http.Head(url);
+
+    bool complete = false;
+    {
+        std::unique_ptr<InternetSession> session = s.internet.Open();
+        std::unique_ptr<UrlTransfer> transfer;
+        if (!session) {
+            s.dialogs.ShowMessage(kInternetOpenFailure);
+        } else if (!(transfer = session->OpenUrl(url)) || transfer->StatusCode() != 200) {
+            // An error page must not take the place of a program or a package.
+            s.dialogs.ShowMessage(kInternetOpenUrlFailure);
+        } else {
+            const std::int64_t announced = transfer->ContentLength();
+            std::int64_t received = 0;
+            for (;;) {
+                std::size_t n = 0;
+                if (!transfer->Read(buffer.data(), buffer.size(), n)) break;
+                output->Write(buffer.data(), n);
+                received += static_cast<std::int64_t>(n);
+                counters.DoneBytes += static_cast<std::int64_t>(n);
+                ShowProgress(s.window, received, counters.DoneBytes, fileSize, counters.TotalBytes);
+                s.app.ProcessMessages();
+                if (announced >= 0 && received > announced) break;  // runs past its own length
+                if (n == 0) {
+                    complete = announced < 0 || received == announced;
+                    break;
+                }
+            }
+            if (!complete) s.dialogs.ShowMessage(kInternetReadFailure);
+        }
+        transfer.reset();
+        output->Close();
+        output.reset();
+    }
+    if (!complete) return false;
+
+    if (isProgram) {
+        std::string signature;
+        try {
+            signature = s.http.Get(url + ".sig");
+        } catch (const HttpError&) {
+        }
+        if (signature.empty() || !s.verifier.Verify(temporary.data(), signature)) {
+            s.dialogs.ShowMessage(kSignatureFailure);
+            return false;
+        }
+        s.files.WriteAll(temporary.signature(), signature);
+    }
+
+    if (!s.files.RenameReplacing(temporary.data(), path)) throw Error("cannot replace " + path);
+    temporary.DataPlaced();
+    if (isProgram) {
+        // Kept beside the file, so a staged copy can be checked again when it goes into service.
+        if (!s.files.RenameReplacing(temporary.signature(), SignatureFileName(path)))
+            throw Error("cannot replace " + SignatureFileName(path));
+        temporary.SignaturePlaced();
+    }
+    return true;
+}
+
+}  // namespace nivra

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "contentdb/content_database.h"
+#include "manifest/manifest.h"
+#include "updater/download.h"
+
+namespace nivra {
+
+class Connectivity;
+class DatabaseConnection;
+class Processes;
+class Profiles;
+
+inline constexpr char kUpdaterTitle[] = "젠파르바이블 USB 업데이트";
+inline constexpr char kOfflineMessage[] =
+    "인터넷이 연결되지 않았습니다. 확인하시고 업데이트를 실행하시기 바랍니다.";
+inline constexpr char kMainUpdateFailed[] = "인터내셔널 업데이트에 실패하였습니다.";
+inline constexpr char kContentsUpdateFailed[] = "컨텐츠 업데이트에 실패하였습니다.";
+inline constexpr char kUnpackerMissing[] = "MoxtelUSB.exe 파일이 없습니다. 본사에 문의하시기 바랍니다.";
+
+// "Kelvrin.ini" beside the exe, section [Settings]; every key optional.
+struct UpdaterSettings {
+    std::string updateServer;
+    std::string databasePassword;
+    std::string contentDatabaseDsn;
+};
+
+UpdaterSettings ReadUpdaterSettings(Profiles& profiles, const std::string& programFolder);
+
+// The updater's program-wide state.
+struct UpdaterGlobals {
+    std::string ExeFolder;
+    std::string ServerBaseUrl;
+    std::string ManifestName;
+    ManifestEntries ServerList;
+    ManifestEntries LocalList;
+    ByteCounters counters;
+};
+
+struct UpdaterServices {
+    FileSystem& files;
+    HttpClient& http;
+    Internet& internet;
+    SignatureVerifier& verifier;
+    Processes& processes;
+    Application& app;
+    Dialogs& dialogs;
+    UpdateWindow& window;
+};
+
+// Argument `index` of a command line split the platform's way: blanks and
+// control characters separate arguments, double quotes group and are
+// dropped; a missing argument is empty. Argument 0 is the program.
+std::string CommandLineArgument(const std::string& commandLine, int index);
+
+// The first folder of the list that holds a plain "*.zip" file (no folder,
+// hidden, system or volume entry), or -1.
+int FindPackageFolder(FileSystem& files, const std::vector<std::string>& folders);
+
+// The updater's main form; its creation runs the whole update.
+class TfmUpdate {
+public:
+    TfmUpdate(UpdaterServices& services, UpdaterSettings settings, DatabaseConnection& connection);
+
+    void FormCreate();
+
+    const UpdaterGlobals& globals() const { return g_; }
+
+private:
+    void UpdateMain(const std::string& serverBaseUrl);
+    void UpdateContents(const std::string& serverBaseUrl);
+    void HandOff(const std::string& mode, const std::string& package);
+    DownloadServices Downloads();
+
+    UpdaterServices& s_;
+    UpdaterSettings settings_;
+    UpdaterGlobals g_;
+    DatabaseConnection& ADOConnection1;
+    ParameterQuery ADOQuery1;
+};
+
+// The program's start-up: the connection test, then the application with its
+// hidden main form. The offline box comes before the application has a title.
+void RunUpdater(Connectivity& network, Processes& processes, Application& app, Dialogs& dialogs,
+                const std::function<void()>& createMainForm);
+
+}  // namespace nivra

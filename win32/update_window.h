@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/window.h"
+#include "win32/forms.h"
+
+namespace nivra::win32 {
+
+// The updater's form TfmUpdate: the banner Image1, the status label MSG_1
+// and the progress bars pb1 (the file) and pb2 (the whole run).
+class WinUpdateWindow : public FormWindow, public UpdateWindow {
+public:
+    explicit WinUpdateWindow(const std::string& caption);
+    ~WinUpdateWindow() override;
+
+    void Show() override { FormWindow::Show(); }
+    void Hide() override { FormWindow::Hide(); }
+    void SetStatusText(const std::string& text) override;
+    void SetBarMaximum(Bar bar, int maximum) override;
+    void SetBarPosition(Bar bar, int position) override;
+
+private:
+    void* Control(Bar bar) const { return bar == Bar::File ? pb1_ : pb2_; }
+
+    void* Image1_ = nullptr;
+    void* MSG_1_ = nullptr;
+    void* pb1_ = nullptr;
+    void* pb2_ = nullptr;
+    void* banner_ = nullptr;
+    int maximum_[2] = {100, 100};
+};
+
+}  // namespace nivra::win32
