@@ -33,6 +33,9 @@ public:
     virtual void ShowMessage(const std::string& text) = 0;
     // The report of an error: its text, a stop icon, OK, the application title.
     virtual void ShowErrorReport(const std::string& text) = 0;
+    // A question with the buttons "&Yes" and "&No", Yes the default: no icon,
+    // the application title as caption, centred. Esc and closing the box answer No.
+    virtual bool AskYesNo(const std::string& text) = 0;
 };
 
 }  // namespace nivra

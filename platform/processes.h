@@ -18,6 +18,9 @@ public:
     // Opens a file with a program through the shell ("open", SW_SHOW); the
     // result is not looked at.
     virtual void ShellOpen(const std::string& file, const std::string& parameters) = 0;
+    // Ends the process that owns the first top-level window of the class, if
+    // there is one, with the exit code. Failures are not reported.
+    virtual void EndProgramByWindowClass(const std::string& windowClass, unsigned exitCode) = 0;
     // Blocks the calling thread.
     virtual void Sleep(unsigned milliseconds) = 0;
 };

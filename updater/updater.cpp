@@ -7,6 +7,7 @@
 #include "platform/network.h"
 #include "platform/processes.h"
 #include "platform/profiles.h"
+#include "platform/window.h"
 
 namespace nivra {
 namespace {
@@ -101,7 +102,7 @@ void TfmUpdate::FormCreate()
         g_.counters = ByteCounters{};
         g_.ManifestName = "Update_Contents.txt";
         try {
-            UpdateContents(g_.ServerBaseUrl);
+            UpdateContents(g_.ServerBaseUrl, package);
         } catch (...) {
             s_.dialogs.ShowMessage(kContentsUpdateFailed);
             s_.app.RequestEnd();
@@ -135,9 +136,18 @@ void TfmUpdate::HandOff(const std::string& mode, const std::string& package)
         s_.dialogs.ShowMessage(kUnpackerMissing);
 }
 
-void TfmUpdate::UpdateMain(const std::string&) {}
-
-void TfmUpdate::UpdateContents(const std::string&) {}
+bool TfmUpdate::DownloadEntry(const std::string& serverBaseUrl, const TFileVersion& entry)
+{
+    // The label reads as a path below the program folder.
+    s_.window.SetStatusText("\\" + entry.Folder + entry.FileName);
+    if (!IsSafeManifestEntry(entry)) return false;
+    if (!entry.Folder.empty() && !s_.files.IsDirectory(g_.ExeFolder + entry.Folder))
+        s_.files.MakeDirectory(g_.ExeFolder + entry.Folder);
+    // The server keeps every file directly under the base address: the URL holds no folder.
+    DownloadServices downloads = Downloads();
+    return DownloadFile(downloads, g_.counters, serverBaseUrl + entry.FileName,
+                        g_.ExeFolder + entry.Folder + entry.FileName);
+}
 
 void RunUpdater(Connectivity& network, Processes& processes, Application& app, Dialogs& dialogs,
                 const std::function<void()>& createMainForm)

@@ -21,6 +21,14 @@ inline constexpr char kOfflineMessage[] =
 inline constexpr char kMainUpdateFailed[] = "인터내셔널 업데이트에 실패하였습니다.";
 inline constexpr char kContentsUpdateFailed[] = "컨텐츠 업데이트에 실패하였습니다.";
 inline constexpr char kUnpackerMissing[] = "MoxtelUSB.exe 파일이 없습니다. 본사에 문의하시기 바랍니다.";
+inline constexpr char kNoServerMainManifest[] = "서버에 Update_Main.txt 파일이 없습니다.";
+inline constexpr char kNoServerContentsManifest[] = "서버에 Update_Contents.txt 파일이 없습니다.";
+inline constexpr char kNoLocalContentsManifest[] = "Update_Contents.txt 파일이 없습니다.";
+inline constexpr char kSizeQuestionTail[] = "MB 용량의 업데이트가 있습니다. 업데이트를 하시겠습니까?";
+
+// Window classes of the suite programs a program update ends, in order.
+inline constexpr const char* kSuiteWindowClasses[] = {"TfrmZenfar", "TQestral_F", "TfrmKuvrellViewer",
+                                                       "TfrmSonvara_F", "TfrmMelvaro_F"};
 
 // "Kelvrin.ini" beside the exe, section [Settings]; every key optional.
 struct UpdaterSettings {
@@ -61,6 +69,22 @@ std::string CommandLineArgument(const std::string& commandLine, int index);
 // hidden, system or volume entry), or -1.
 int FindPackageFolder(FileSystem& files, const std::vector<std::string>& folders);
 
+// Flags every server entry that has no local entry of its name, or whose
+// version differs from any local entry of its name; with no local copy,
+// every entry. Entries that could lead outside the program folder are never
+// flagged. True when anything is flagged.
+bool FlagChangedEntries(ManifestEntries& server, const ManifestEntries* local);
+
+// The megabyte figure of the size question: whole megabytes, truncated.
+std::string MegabyteFigure(std::int64_t bytes);
+
+// The address trimmed of characters of code 32 or below at both ends.
+std::string TrimAddress(const std::string& address);
+
+// The local manifest lines with the package's server line in place of the
+// first local line of its file name, or added at the end.
+ManifestLines RecordPackageLine(const ManifestLines& local, const std::string& serverLine);
+
 // The updater's main form; its creation runs the whole update.
 class TfmUpdate {
 public:
@@ -72,7 +96,10 @@ public:
 
 private:
     void UpdateMain(const std::string& serverBaseUrl);
-    void UpdateContents(const std::string& serverBaseUrl);
+    void UpdateContents(const std::string& serverBaseUrl, const std::string& package);
+    std::int64_t GetTotalDownloadSize(const std::string& serverBaseUrl);
+    void EndSuitePrograms();
+    bool DownloadEntry(const std::string& serverBaseUrl, const TFileVersion& entry);
     void HandOff(const std::string& mode, const std::string& package);
     DownloadServices Downloads();
 

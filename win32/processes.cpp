@@ -31,4 +31,16 @@ void WinProcesses::ShellOpen(const std::string& file, const std::string& paramet
 
 void WinProcesses::Sleep(unsigned milliseconds) { ::Sleep(milliseconds); }
 
+void WinProcesses::EndProgramByWindowClass(const std::string& windowClass, unsigned exitCode)
+{
+    HWND window = FindWindowA(windowClass.c_str(), nullptr);
+    if (!window) return;
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, processId);
+    if (!process) return;
+    TerminateProcess(process, exitCode);
+    CloseHandle(process);
+}
+
 }  // namespace nivra::win32

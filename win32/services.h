@@ -71,6 +71,7 @@ public:
     void Exec(const std::string& commandLine) override;
     void ShellOpen(const std::string& file, const std::string& parameters) override;
     void Sleep(unsigned milliseconds) override;
+    void EndProgramByWindowClass(const std::string& windowClass, unsigned exitCode) override;
 
     // The window that owns what the shell opens.
     void SetShellOwner(void* window) { shellOwner_ = window; }
@@ -129,6 +130,7 @@ public:
 
     void ShowMessage(const std::string& text) override;
     void ShowErrorReport(const std::string& text) override;
+    bool AskYesNo(const std::string& text) override;
 
     const std::wstring& title() const { return title_; }
 

@@ -67,6 +67,7 @@ public:
     void MakeUnreadable(const std::string& path) { unreadable_.insert(Key(path)); }
     void MakeUndeletable(const std::string& path) { undeletable_.insert(Key(path)); }
     void MakeReadOnlyFolder(bool on) { readOnly_ = on; }
+    void MakeDirectoryFailFor(const std::string& path) { failingDirs_.insert(Key(path)); }
     bool Has(const std::string& path) const { return files_.count(Key(path)) != 0; }
     std::string Content(const std::string& path) const { return files_.at(Key(path)).bytes; }
 
@@ -146,7 +147,7 @@ public:
     void MakeDirectory(const std::string& path) override
     {
         events_.push_back("mkdir " + Full(path));
-        if (readOnly_) throw Error("read-only: " + path);
+        if (readOnly_ || failingDirs_.count(Key(path))) throw Error("cannot create folder " + path);
         AddDirectory(path);
     }
 
@@ -194,7 +195,7 @@ private:
     Events& events_;
     std::string current_;
     std::map<std::string, File> files_;
-    std::set<std::string> dirs_, unreadable_, undeletable_;
+    std::set<std::string> dirs_, unreadable_, undeletable_, failingDirs_;
     bool readOnly_ = false;
 
 public:
@@ -282,6 +283,10 @@ public:
         events_.push_back("shell " + file + " " + parameters);
     }
     void Sleep(unsigned milliseconds) override { events_.push_back("sleep " + std::to_string(milliseconds)); }
+    void EndProgramByWindowClass(const std::string& windowClass, unsigned exitCode) override
+    {
+        events_.push_back("end " + windowClass + " " + std::to_string(exitCode));
+    }
 
 private:
     Events& events_;
@@ -306,6 +311,12 @@ public:
     void SetBusyCursor(bool busy) override { events_.push_back(busy ? "cursor busy" : "cursor default"); }
     void ShowMessage(const std::string& text) override { events_.push_back("message " + text); }
     void ShowErrorReport(const std::string& text) override { events_.push_back("error report " + text); }
+    bool answerYes = true;
+    bool AskYesNo(const std::string& text) override
+    {
+        events_.push_back("ask " + text);
+        return answerYes;
+    }
 
 private:
     Events& events_;

@@ -96,6 +96,10 @@ class HandOffTest : public UpdaterTest, public testing::WithParamInterface<HandO
 
 TEST_P(HandOffTest, StartsTheUnpackerWhenAPackageWaits)
 {
+    // Updates with nothing to do.
+    http.Serve("http://up.test:9000/Update/USB/Update_Main.txt", "");
+    http.Serve("http://up.test:9000/Update/Contents/Update_Contents.txt", "");
+    files.AddFile("C:\\My USB\\Update_Contents.txt", "");
     for (const auto& [path, attributes] : GetParam().packages) {
         if (attributes & kAttributeDirectory)
             files.AddDirectory(path);

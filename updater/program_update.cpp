@@ -1,0 +1,115 @@
+#include <optional>
+
+#include "platform/application.h"
+#include "platform/files.h"
+#include "platform/http.h"
+#include "platform/processes.h"
+#include "platform/window.h"
+#include "updater/updater.h"
+
+namespace nivra {
+
+bool FlagChangedEntries(ManifestEntries& server, const ManifestEntries* local)
+{
+    bool any = false;
+    for (auto& entry : server) {
+        entry.NeedsUpdate = true;
+        if (local) {
+            bool named = false, differs = false;
+            for (const auto& l : *local) {
+                if (!SameFile(entry, l)) continue;
+                named = true;
+                differs = differs || VersionDiffers(entry, l);
+            }
+            entry.NeedsUpdate = !named || differs;
+        }
+        // A refused entry is never downloaded, so it is never flagged either.
+        if (!IsSafeManifestEntry(entry)) entry.NeedsUpdate = false;
+        any = any || entry.NeedsUpdate;
+    }
+    return any;
+}
+
+std::string MegabyteFigure(std::int64_t bytes) { return std::to_string(bytes / 1024 / 1024); }
+
+std::string TrimAddress(const std::string& address)
+{
+    std::size_t begin = 0, end = address.size();
+    while (begin < end && static_cast<unsigned char>(address[begin]) <= 32) ++begin;
+    while (end > begin && static_cast<unsigned char>(address[end - 1]) <= 32) --end;
+    return address.substr(begin, end - begin);
+}
+
+std::int64_t TfmUpdate::GetTotalDownloadSize(const std::string& serverBaseUrl)
+{
+    std::int64_t sum = 0;
+    for (const auto& entry : g_.ServerList) {
+        if (!entry.NeedsUpdate) continue;
+        // A size answer without a usable length adds nothing.
+        const std::int64_t length = s_.http.Head(TrimAddress(serverBaseUrl + entry.FileName));
+        if (length > 0) sum += length;
+    }
+    return sum;
+}
+
+void TfmUpdate::EndSuitePrograms()
+{
+    for (const char* windowClass : kSuiteWindowClasses) s_.processes.EndProgramByWindowClass(windowClass, 4);
+    s_.processes.Sleep(2000);
+}
+
+void TfmUpdate::UpdateMain(const std::string& serverBaseUrl)
+{
+    s_.window.Hide();
+
+    try {
+        g_.ServerList = ParseManifest(FetchServerManifest(s_.http, serverBaseUrl, g_.ManifestName));
+    } catch (const std::exception&) {
+        s_.dialogs.ShowMessage(kNoServerMainManifest);
+        s_.app.RequestEnd();
+        return;
+    }
+
+    std::optional<ManifestLines> local = LoadLocalManifest(s_.files, g_.ExeFolder, g_.ManifestName);
+    if (local) g_.LocalList = ParseManifest(*local);
+    if (!FlagChangedEntries(g_.ServerList, local ? &g_.LocalList : nullptr)) {
+        s_.window.Hide();
+        return;
+    }
+
+    g_.counters.TotalBytes = GetTotalDownloadSize(serverBaseUrl);
+    if (!s_.dialogs.AskYesNo(MegabyteFigure(g_.counters.TotalBytes) + kSizeQuestionTail)) {
+        s_.window.Hide();
+        return;
+    }
+
+    EndSuitePrograms();
+
+    // The server's manifest is always fetched once the user has said yes.
+    TFileVersion* manifest = nullptr;
+    for (auto& entry : g_.ServerList) {
+        if (entry.FileName == g_.ManifestName) {
+            if (IsSafeManifestEntry(entry)) {
+                entry.NeedsUpdate = true;
+                manifest = &entry;
+            }
+            break;
+        }
+    }
+
+    s_.window.SetStatusText("");
+    s_.window.Show();
+
+    // The manifest is the record of what is current, so it comes last and
+    // only when every other file of the run has arrived.
+    bool allArrived = true;
+    for (const auto& entry : g_.ServerList) {
+        if (!entry.NeedsUpdate || &entry == manifest) continue;
+        if (!DownloadEntry(serverBaseUrl, entry)) allArrived = false;
+    }
+    if (manifest && allArrived) DownloadEntry(serverBaseUrl, *manifest);
+
+    s_.window.Hide();
+}
+
+}  // namespace nivra
