@@ -38,6 +38,9 @@ export DISPLAY=:$(head -n 1 "$work/display")
 
 wineboot -i >/dev/null 2>&1
 wineserver -w
+# No sound device here: without a driver, a box's beep costs nothing.
+wine reg add 'HKCU\Software\Wine\Drivers' /v Audio /t REG_SZ /d "" /f >/dev/null 2>&1
+wineserver -w
 # One wineserver for the whole run, in this namespace.
 wineserver -p
 

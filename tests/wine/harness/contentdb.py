@@ -31,5 +31,6 @@ def flags(path: Path) -> dict[str, bool]:
 
 
 def odbc_ini(path: Path, database: Path) -> Path:
-    path.write_text(f"[{DSN}]\nDriver={DRIVER}\nDatabase={database}\n")
+    # NoCreat: a missing database is an error, not a new empty file.
+    path.write_text(f"[{DSN}]\nDriver={DRIVER}\nDatabase={database}\nNoCreat=1\n")
     return path

@@ -19,7 +19,9 @@ class Route:
     body: bytes = b""
     status: int = 200
     headers: dict = field(default_factory=dict)
-    mode: str = "normal"  # normal, silent, reset, close, endless, trickle, truncate, overlong, nolength
+    # normal, silent, reset, close, endless, trickle, truncate, overlong, nolength,
+    # stall (half the body, then nothing), chunked-overlong (more than its Content-Length, chunked)
+    mode: str = "normal"
     rate: int = 0  # bytes per second for a throttled normal answer; 0 for full speed
     head: "Route | None" = None  # a different answer for HEAD
 
@@ -128,6 +130,10 @@ class HttpServer:
             self._stop.wait(120)
             return False
         if mode == "reset":
+            if route.body:  # an answer begun, then the connection torn down
+                conn.sendall(self._status_line(route.status) + extra +
+                             f"Content-Length: {len(body)}\r\n\r\n".encode() + body[: len(body) // 2])
+                time.sleep(0.2)
             conn.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, b"\x01\x00\x00\x00\x00\x00\x00\x00")
             return False
         if mode == "close":
@@ -144,6 +150,22 @@ class HttpServer:
             while not self._stop.is_set():
                 conn.sendall(b"x")
                 self._stop.wait(1)
+            return False
+
+        if mode == "stall":
+            conn.sendall(self._status_line(route.status) + extra +
+                         f"Content-Length: {len(body)}\r\n\r\n".encode() + body[: len(body) // 2])
+            self._stop.wait(120)
+            return False
+        if mode == "chunked-overlong":
+            conn.sendall(self._status_line(route.status) + extra + f"Content-Length: {len(body)}\r\n"
+                         "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n".encode())
+            if method != "HEAD":
+                data = body + b"EXTRA-BYTES-PAST-THE-LENGTH"
+                for i in range(0, len(data), 4096):
+                    chunk = data[i:i + 4096]
+                    conn.sendall(f"{len(chunk):x}\r\n".encode() + chunk + b"\r\n")
+                conn.sendall(b"0\r\n\r\n")
             return False
 
         length = len(body)

@@ -5,6 +5,7 @@ import os
 import shutil
 import subprocess
 import tempfile
+import threading
 import time
 import uuid
 from dataclasses import dataclass, field
@@ -41,6 +42,20 @@ def wine_env(extra: dict | None = None) -> dict:
     return env
 
 
+def command_line(pid: int) -> str:
+    try:
+        return Path(f"/proc/{pid}/cmdline").read_bytes().replace(b"\0", b" ").decode("latin-1").strip()
+    except OSError:
+        return ""
+
+
+def windows(window_class: str) -> list[dict]:
+    """The top-level windows of a class, as winctl describes them."""
+    out = subprocess.run(["wine", str(program("winctl.exe")), "windows", window_class], capture_output=True,
+                         env=wine_env(), timeout=30).stdout
+    return [json.loads(line) for line in out.decode("utf-8").splitlines() if line.startswith("{")]
+
+
 def processes_with(token: str) -> list[int]:
     """Linux processes whose environment carries the token: a program under
     test and everything it started."""
@@ -63,23 +78,45 @@ class BoxWatcher:
     Output goes to files, never to pipes: a Wine program may hand its standard
     handles on to long-lived Wine services, and a pipe would then never end."""
 
-    def __init__(self, answers: tuple[str, ...]):
-        self._out = tempfile.TemporaryFile()
+    def __init__(self, answers: tuple[str, ...], started: float):
+        self._out = tempfile.NamedTemporaryFile()
+        self._started = started
+        self._boxes: list[dict] = []
+        self._done = threading.Event()
         self._proc = subprocess.Popen(["wine", str(program("winctl.exe")), "boxes", *answers],
                                       stdout=self._out, stderr=subprocess.DEVNULL, env=wine_env())
+        self._poller = threading.Thread(target=self._poll, daemon=True)
+        self._poller.start()
 
-    def boxes(self) -> list[dict]:
-        self._out.seek(0)
-        return [json.loads(line.decode("utf-8")) for line in self._out.read().splitlines()
-                if line.startswith(b"{")]
+    def _poll(self):
+        """Reads new lines as they come, stamping each box with the seconds
+        from the run's start at which it was seen."""
+        with open(self._out.name, "rb") as reader:
+            pending = b""
+            while True:
+                pending += reader.read()
+                *lines, pending = pending.split(b"\n")
+                for line in lines:
+                    if line.startswith(b"{"):
+                        item = json.loads(line.decode("utf-8"))
+                        now = time.monotonic() - self._started
+                        if "answered" in item:
+                            self._boxes[item["answered"]]["answered"] = now
+                        else:
+                            item["seen"] = now
+                            self._boxes.append(item)
+                if self._done.is_set():
+                    return
+                time.sleep(0.02)
 
     def stop(self) -> list[dict]:
         time.sleep(0.3)
         self._proc.kill()
         self._proc.wait()
-        boxes = self.boxes()
+        self._done.set()
+        self._poller.join(timeout=5)
         self._out.close()
-        return boxes
+        return self._boxes
 
 
 @dataclass
@@ -96,6 +133,7 @@ class Run:
     starts: list[Start]
     seconds: float
     main_started_after: float | None = None  # seconds from the launch to the main program's record
+    exited_after: float | None = None  # seconds from the launch to the program's own end
     output: str = ""
     extra: dict = field(default_factory=dict)
 
@@ -155,13 +193,15 @@ class Install:
 
     def run(self, exe: str, args: list[str] | None = None, cwd: Path | None = None,
             answers: tuple[str, ...] = ("OK",), env: dict | None = None, timeout: float = 90,
-            main_log: Path | None = None, during=None) -> Run:
+            main_log: Path | None = None, during=None, observe: tuple[str, ...] = ("notepad",)) -> Run:
         """Starts a program of the folder, answers its boxes, and waits until
-        it and everything it started have ended."""
+        it and everything it started have ended. Programs whose command line
+        names one of `observe` (Notepad, say) are recorded in
+        extra["observed"] and ended, since they would wait for a user."""
         token = f"NIVRA_TEST_RUN={uuid.uuid4().hex}"
         key, value = token.split("=")
-        watcher = BoxWatcher(answers)
         started = time.monotonic()
+        watcher = BoxWatcher(answers, started)
         main_log = main_log or self.start_log
         output_file = tempfile.TemporaryFile()
         proc = subprocess.Popen(["wine", str(self.file(exe)), *(args or [])], cwd=str(cwd or self.path),
@@ -180,11 +220,24 @@ class Install:
                     proc.kill()
                     raise TimeoutError(f"{exe} still running after {timeout} s")
                 time.sleep(0.05)
+            exited_after = time.monotonic() - started
             output_file.seek(0)
             output = output_file.read().decode("latin-1", "replace")
             # Programs it started run on; wait for them too.
+            observed = extra.setdefault("observed", [])
             deadline = time.monotonic() + 30
-            while processes_with(token) and time.monotonic() < deadline:
+            while time.monotonic() < deadline:
+                live = processes_with(token)
+                if not live:
+                    break
+                for pid in live:
+                    cmd = command_line(pid)
+                    if any(name.lower() in cmd.lower() for name in observe):
+                        observed.append(cmd)
+                        try:
+                            os.kill(pid, 9)
+                        except OSError:
+                            pass
                 if main_after is None and main_log.exists():
                     main_after = time.monotonic() - started
                 time.sleep(0.05)
@@ -193,5 +246,5 @@ class Install:
         finally:
             boxes = watcher.stop()
             output_file.close()
-        return Run(proc.returncode, boxes, self.starts(), time.monotonic() - started, main_after, output,
-                   extra)
+        return Run(proc.returncode, boxes, self.starts(), time.monotonic() - started, main_after, exited_after,
+                   output, extra)
