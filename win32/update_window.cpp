@@ -12,10 +12,14 @@ namespace {
 constexpr int kWidth = 394, kHeight = 141, kImageHeight = 113, kBarHeight = 14;
 constexpr int kLabelLeft = 108, kLabelTop = 93, kLabelHeight = 13;
 
+// A control above every one created before it (the system would put a new
+// child at the bottom).
 HWND Child(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, int x, int y, int w, int h, int id)
 {
-    return CreateWindowExW(0, cls, text, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style, x, y, w, h, parent,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+    HWND child = CreateWindowExW(0, cls, text, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style, x, y, w, h, parent,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+    SetWindowPos(child, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    return child;
 }
 
 // The banner from the program's resources, decoded by libjpeg into a bitmap.
