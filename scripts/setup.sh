@@ -15,7 +15,7 @@ packages=(
   g++-mingw-w64-i686 mingw-w64-tools nasm
   wine wine32:i386 wine64 xvfb xauth x11-apps imagemagick fonts-wine fonts-nanum
   libodbc2:i386 libodbcinst2:i386 libsqliteodbc:i386 sqlite3
-  python3 python3-pytest python3-pil openssl iproute2 util-linux procps dpkg-dev
+  python3 python3-pytest python3-pil openssl iproute2 util-linux procps dpkg-dev nftables curl
 )
 
 missing() {

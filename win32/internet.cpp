@@ -1,11 +1,8 @@
 #include <windows.h>
 #include <wininet.h>
 
-#include <chrono>
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
-#include <thread>
+#include <memory>
 #include <vector>
 
 #include "win32/handles.h"
@@ -17,20 +14,29 @@ namespace {
 // WinINet under Wine ignores the receive time-out once the body has begun,
 // so each read runs on a reader thread of the transfer and the caller waits
 // for it no longer than the time-out. A reader that overruns is left to end
-// on its own, together with the handle it reads from.
+// on its own, together with the handle it reads from. The hand-over uses the
+// system's slim locks, which cost no trip to the kernel when nobody waits.
 class Reader {
 public:
-    explicit Reader(UniqueInternet url) : shared_(std::make_shared<Shared>())
+    explicit Reader(UniqueInternet url) : shared_(new Shared)
     {
         shared_->url = std::move(url);
-        std::thread([s = shared_] { Run(s); }).detach();
+        auto* owner = new std::shared_ptr<Shared>(shared_);
+        HANDLE thread = CreateThread(nullptr, 0, Run, owner, 0, nullptr);
+        if (thread) {
+            CloseHandle(thread);
+        } else {
+            delete owner;
+            shared_->failed = true;
+        }
     }
 
     ~Reader()
     {
-        std::lock_guard<std::mutex> lock(shared_->mutex);
+        AcquireSRWLockExclusive(&shared_->lock);
         shared_->stop = true;
-        shared_->wake.notify_all();
+        ReleaseSRWLockExclusive(&shared_->lock);
+        WakeAllConditionVariable(&shared_->wake);
     }
 
     HINTERNET handle() const { return shared_->url.get(); }
@@ -38,50 +44,67 @@ public:
     bool Read(char* buffer, std::size_t size, std::size_t& read, unsigned long timeoutMs)
     {
         read = 0;
-        std::unique_lock<std::mutex> lock(shared_->mutex);
-        if (shared_->abandoned) return false;
-        shared_->wanted = std::min(size, shared_->buffer.size());
-        shared_->requested = true;
-        shared_->finished = false;
-        shared_->wake.notify_all();
-        if (!shared_->done.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return shared_->finished; })) {
-            shared_->abandoned = true;
+        Shared& s = *shared_;
+        AcquireSRWLockExclusive(&s.lock);
+        if (s.abandoned || s.failed) {
+            ReleaseSRWLockExclusive(&s.lock);
             return false;
         }
-        if (!shared_->ok) return false;
-        std::memcpy(buffer, shared_->buffer.data(), shared_->got);
-        read = shared_->got;
-        return true;
+        s.wanted = std::min(size, s.buffer.size());
+        s.requested = true;
+        s.finished = false;
+        WakeConditionVariable(&s.wake);
+        const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+        while (!s.finished) {
+            const ULONGLONG now = GetTickCount64();
+            if (now >= deadline) {
+                s.abandoned = true;
+                ReleaseSRWLockExclusive(&s.lock);
+                return false;
+            }
+            SleepConditionVariableSRW(&s.done, &s.lock, static_cast<DWORD>(deadline - now), 0);
+        }
+        const bool ok = s.ok;
+        if (ok) {
+            std::memcpy(buffer, s.buffer.data(), s.got);
+            read = s.got;
+        }
+        ReleaseSRWLockExclusive(&s.lock);
+        return ok;
     }
 
 private:
     struct Shared {
-        std::mutex mutex;
-        std::condition_variable wake, done;
+        SRWLOCK lock = SRWLOCK_INIT;
+        CONDITION_VARIABLE wake = CONDITION_VARIABLE_INIT, done = CONDITION_VARIABLE_INIT;
         UniqueInternet url;
         std::vector<char> buffer = std::vector<char>(64 * 1024);
         std::size_t wanted = 0, got = 0;
-        bool requested = false, finished = false, ok = false, stop = false, abandoned = false;
+        bool requested = false, finished = false, ok = false, stop = false, abandoned = false, failed = false;
     };
 
-    static void Run(std::shared_ptr<Shared> s)
+    static DWORD WINAPI Run(void* parameter)
     {
-        std::unique_lock<std::mutex> lock(s->mutex);
+        std::unique_ptr<std::shared_ptr<Shared>> owner(static_cast<std::shared_ptr<Shared>*>(parameter));
+        Shared& s = **owner;
+        AcquireSRWLockExclusive(&s.lock);
         for (;;) {
-            s->wake.wait(lock, [&] { return s->requested || s->stop; });
-            if (s->stop) return;  // the handle closes with the last owner
-            s->requested = false;
-            const std::size_t wanted = s->wanted;
-            lock.unlock();
+            while (!s.requested && !s.stop) SleepConditionVariableSRW(&s.wake, &s.lock, INFINITE, 0);
+            if (s.stop) break;  // the handle closes with the last owner
+            s.requested = false;
+            const std::size_t wanted = s.wanted;
+            ReleaseSRWLockExclusive(&s.lock);
             DWORD n = 0;
-            const BOOL ok = InternetReadFile(s->url.get(), s->buffer.data(), static_cast<DWORD>(wanted), &n);
-            lock.lock();
-            s->ok = ok != 0;
-            s->got = n;
-            s->finished = true;
-            s->done.notify_all();
-            if (s->abandoned) return;
+            const BOOL ok = InternetReadFile(s.url.get(), s.buffer.data(), static_cast<DWORD>(wanted), &n);
+            AcquireSRWLockExclusive(&s.lock);
+            s.ok = ok != 0;
+            s.got = n;
+            s.finished = true;
+            WakeConditionVariable(&s.done);
+            if (s.abandoned) break;
         }
+        ReleaseSRWLockExclusive(&s.lock);
+        return 0;
     }
 
     std::shared_ptr<Shared> shared_;

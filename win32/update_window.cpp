@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "updater/banner.h"
 #include "win32/text.h"
 
@@ -104,19 +106,27 @@ void WinUpdateWindow::SetStatusText(const std::string& text)
     InvalidateRect(label, nullptr, TRUE);
 }
 
+// The bars change once a block; a message that would not change what a bar
+// shows is not sent, so a fast transfer does not wait for repaints.
 void WinUpdateWindow::SetBarMaximum(Bar bar, int maximum)
 {
-    const int index = bar == Bar::File ? 0 : 1;
-    maximum_[index] = maximum;
+    BarState& state = bars_[bar == Bar::File ? 0 : 1];
+    if (state.maximum == maximum) return;
+    state.maximum = maximum;
+    state.shown = -1;
     // A bar without a maximum shows no progress.
     SendMessageW(static_cast<HWND>(Control(bar)), PBM_SETRANGE32, 0, maximum > 0 ? maximum : 1);
 }
 
 void WinUpdateWindow::SetBarPosition(Bar bar, int position)
 {
-    const int index = bar == Bar::File ? 0 : 1;
-    const int shown = maximum_[index] > 0 ? std::min(position, maximum_[index]) : 0;
-    SendMessageW(static_cast<HWND>(Control(bar)), PBM_SETPOS, static_cast<WPARAM>(shown), 0);
+    BarState& state = bars_[bar == Bar::File ? 0 : 1];
+    const int value = state.maximum > 0 ? std::clamp(position, 0, state.maximum) : 0;
+    // The fill in pixels, the bar being as wide as the window.
+    const long long pixels = state.maximum > 0 ? static_cast<long long>(value) * kWidth / state.maximum : 0;
+    if (pixels == state.shown && value != state.maximum) return;
+    state.shown = pixels;
+    SendMessageW(static_cast<HWND>(Control(bar)), PBM_SETPOS, static_cast<WPARAM>(value), 0);
 }
 
 }  // namespace nivra::win32

@@ -26,7 +26,12 @@ private:
     void* pb1_ = nullptr;
     void* pb2_ = nullptr;
     void* banner_ = nullptr;
-    int maximum_[2] = {100, 100};
+
+    struct BarState {
+        int maximum = 100;     // as the bar has it; 0 shows no progress
+        long long shown = 0;   // the fill in pixels last sent
+    };
+    BarState bars_[2];
 };
 
 }  // namespace nivra::win32

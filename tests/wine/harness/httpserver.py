@@ -32,6 +32,8 @@ class Request:
     path: str
     version: str
     headers: dict
+    received: float = 0.0  # monotonic time the request arrived
+    answered: float = 0.0  # monotonic time the answer's last byte was sent
 
 
 class HttpServer:
@@ -104,12 +106,15 @@ class HttpServer:
                 for line in lines[1:]:
                     name, _, value = line.partition(":")
                     headers[name.strip().lower()] = value.strip()
+                request = Request(method, path, version, headers, time.monotonic())
                 with self._lock:
-                    self.requests.append(Request(method, path, version, headers))
+                    self.requests.append(request)
                 route = self.routes.get(path, Route(b"not found", 404))
                 if method == "HEAD" and route.head is not None:
                     route = route.head
-                if not self._answer(conn, method, route):
+                keep = self._answer(conn, method, route)
+                request.answered = time.monotonic()
+                if not keep:
                     return
         except OSError:
             pass
