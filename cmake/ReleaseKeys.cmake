@@ -24,11 +24,16 @@ endif()
 file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/generated/release_keys.h" CONTENT
 "#pragma once
 
-// Generated from NIVRA_RELEASE_KEYS: the public keys whose signatures make a
-// program file authentic.
-inline const char* const kReleaseKeys[] = {
-${_keys_source}    nullptr,
-};
+#include <string>
+#include <vector>
+
+// Generated from NIVRA_RELEASE_KEYS: the public keys (PEM) whose signatures
+// make a program file authentic.
+inline std::vector<std::string> ReleaseKeys()
+{
+    return {
+${_keys_source}    };
+}
 " @ONLY)
 
 add_library(nivra_release_keys INTERFACE)

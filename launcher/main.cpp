@@ -20,9 +20,7 @@ int main()
     win32::WinConnectivity network;
     win32::WinApplication app;
     win32::BorlandDatabaseEngine engine;
-    std::vector<std::string> keys;
-    for (const char* const* key = kReleaseKeys; *key; ++key) keys.emplace_back(*key);
-    win32::CngSignatureVerifier verifier(keys);
+    win32::CngSignatureVerifier verifier(ReleaseKeys());
     LauncherServices services{files, http, profiles, processes, app, app, network, verifier};
 
     // The form and its components go before the application releases COM.

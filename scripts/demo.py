@@ -6,11 +6,10 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests" / "wine"))
 
-import subprocess  # noqa: E402
 import time  # noqa: E402
 
 from harness.httpserver import HttpServer  # noqa: E402
-from harness.wine import REPO, Install, windows  # noqa: E402
+from harness.wine import REPO, Install, screenshot, windows  # noqa: E402
 from launcher_setup import make_launcher, run_launcher  # noqa: E402
 from updater_setup import CONTENTS, MAIN, UpdaterSetup, offer, unpacker_starts  # noqa: E402
 
@@ -56,9 +55,7 @@ def watch_window(proc):
         shown = [w for w in windows("TfmUpdate") if w["visible"]]
         if shown and all(c.get("pos", 1) > 0 for c in shown[0]["children"]):
             time.sleep(1)
-            OUT.mkdir(parents=True, exist_ok=True)
-            shot = OUT / "updater-window.png"
-            subprocess.run(["import", "-window", "root", str(shot)], check=True, capture_output=True)
+            shot = screenshot(OUT / "updater-window.png")
             return {"window": windows("TfmUpdate")[0], "screenshot": shot}
         time.sleep(0.2)
     return {}

@@ -20,9 +20,7 @@ int main()
     win32::WinProcesses processes;
     win32::WinConnectivity network;
     win32::WinApplication app;
-    std::vector<std::string> keys;
-    for (const char* const* key = kReleaseKeys; *key; ++key) keys.emplace_back(*key);
-    win32::CngSignatureVerifier verifier(keys);
+    win32::CngSignatureVerifier verifier(ReleaseKeys());
 
     // The form and its components go before the application releases COM.
     std::optional<win32::WinUpdateWindow> fmUpdate;

@@ -2,7 +2,6 @@
 update: faults of the server, authenticity of program files, and the window
 while files arrive."""
 
-import subprocess
 import time
 from pathlib import Path
 
@@ -11,7 +10,7 @@ from PIL import Image
 
 from harness.httpserver import Route
 from harness.signing import wrong_key
-from harness.wine import REPO, windows
+from harness.wine import REPO, screenshot, windows
 from updater_setup import (CONTENTS, CONTENTS_FAILED, MAIN, QUESTION_TAIL, TITLE, UpdaterSetup, offer,
                            temporary_files)
 
@@ -94,11 +93,8 @@ def test_signed_program_file_is_put_in_place_with_its_signature(contents, update
     assert contents.flags()["Tool.exe"] is False
 
 
-def screenshot(name: str) -> Image.Image:
-    ARTIFACTS.mkdir(parents=True, exist_ok=True)
-    path = ARTIFACTS / f"updater-window-{name}.png"
-    subprocess.run(["import", "-window", "root", str(path)], check=True, capture_output=True)
-    return Image.open(path).convert("RGB")
+def take_picture(name: str) -> Image.Image:
+    return Image.open(screenshot(ARTIFACTS / f"updater-window-{name}.png")).convert("RGB")
 
 
 def bar_fill(image: Image.Image, left: int, top: int, width: int) -> float:
@@ -125,9 +121,9 @@ def test_window_shows_banner_label_and_both_bars_moving(install, update_server):
             shown = [w for w in windows("TfmUpdate") if w["visible"]]
             if shown and any(c.get("pos", 0) > 0 for c in shown[0]["children"]):
                 time.sleep(0.8)
-                seen["early"] = (windows("TfmUpdate")[0], screenshot("early"))
+                seen["early"] = (windows("TfmUpdate")[0], take_picture("early"))
                 time.sleep(2.5)
-                seen["later"] = (windows("TfmUpdate")[0], screenshot("later"))
+                seen["later"] = (windows("TfmUpdate")[0], take_picture("later"))
                 return
             time.sleep(0.2)
 

@@ -56,6 +56,13 @@ def windows(window_class: str) -> list[dict]:
     return [json.loads(line) for line in out.decode("utf-8").splitlines() if line.startswith("{")]
 
 
+def screenshot(path: Path) -> Path:
+    """The whole screen of the run's display, as a PNG."""
+    path.parent.mkdir(parents=True, exist_ok=True)
+    subprocess.run(["import", "-window", "root", str(path)], check=True, capture_output=True)
+    return path
+
+
 def processes_with(token: str) -> list[int]:
     """Linux processes whose environment carries the token: a program under
     test and everything it started."""
