@@ -14,30 +14,39 @@ namespace {
 // WinINet under Wine ignores the receive time-out once the body has begun,
 // so each read runs on a reader thread of the transfer and the caller waits
 // for it no longer than the time-out. A reader that overruns is left to end
-// on its own, together with the handle it reads from. The hand-over uses the
-// system's slim locks, which cost no trip to the kernel when nobody waits.
+// on its own; the handle it reads from is then never closed, since by the
+// time the read returns its session may be gone and the handle's value in
+// use again. The hand-over uses the system's slim locks, which cost no trip
+// to the kernel when nobody waits.
 class Reader {
 public:
     explicit Reader(UniqueInternet url) : shared_(new Shared)
     {
         shared_->url = std::move(url);
         auto* owner = new std::shared_ptr<Shared>(shared_);
-        HANDLE thread = CreateThread(nullptr, 0, Run, owner, 0, nullptr);
-        if (thread) {
-            CloseHandle(thread);
-        } else {
+        thread_ = CreateThread(nullptr, 0, Run, owner, 0, nullptr);
+        if (!thread_) {
             delete owner;
             shared_->failed = true;
         }
     }
 
+    // An idle reader is stopped and waited for, so that the handle closes
+    // before its session does.
     ~Reader()
     {
         AcquireSRWLockExclusive(&shared_->lock);
         shared_->stop = true;
+        const bool abandoned = shared_->abandoned;
         ReleaseSRWLockExclusive(&shared_->lock);
         WakeAllConditionVariable(&shared_->wake);
+        if (thread_) {
+            if (!abandoned) WaitForSingleObject(thread_, INFINITE);
+            CloseHandle(thread_);
+        }
     }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
 
     HINTERNET handle() const { return shared_->url.get(); }
 
@@ -101,13 +110,17 @@ private:
             s.got = n;
             s.finished = true;
             WakeConditionVariable(&s.done);
-            if (s.abandoned) break;
+            if (s.abandoned) {
+                s.url.release();
+                break;
+            }
         }
         ReleaseSRWLockExclusive(&s.lock);
         return 0;
     }
 
     std::shared_ptr<Shared> shared_;
+    HANDLE thread_ = nullptr;
 };
 
 class WinUrlTransfer : public UrlTransfer {
