@@ -54,10 +54,12 @@ def test_database_that_cannot_be_opened_is_reported_and_ends_the_run(install, qu
 
 
 @pytest.mark.parametrize("mode,package,expected", [
-    ("Main", "gdata/a.zip", '"{folder}MoxtelUSB.exe" Main'),
     ("Main", "A.ZIP", '"{folder}MoxtelUSB.exe" Main'),
-    ("Contents", "a.zip", '"{folder}MoxtelUSB.exe" Contents Bible KRV.zip'),
+    ("Main", "bdata/a.zip", '"{folder}MoxtelUSB.exe" Main'),
+    ("Main", "gdata/a.zip", '"{folder}MoxtelUSB.exe" Main'),
     ("Contents", "bdata/x.zip", '"{folder}MoxtelUSB.exe" Contents Bible KRV.zip'),
+    ("Contents", "gdata/x.zip", '"{folder}MoxtelUSB.exe" Contents Bible KRV.zip'),
+    ("Contents", "a.zip", '"{folder}MoxtelUSB.exe" Contents Bible KRV.zip'),
 ])
 def test_waiting_package_starts_the_unpacker(install, quiet_server, mode, package, expected):
     updater = UpdaterSetup(install)
