@@ -41,10 +41,8 @@ public:
     virtual bool IsFile(const std::string& path) = 0;
     virtual bool IsDirectory(const std::string& path) = 0;
 
-    // Delete and the two renames report failure only through their result.
+    // Delete and rename report failure only through their result.
     virtual bool Remove(const std::string& path) = 0;
-    // Never replaces an existing file.
-    virtual bool Rename(const std::string& from, const std::string& to) = 0;
     // Replaces an existing file in one step; on failure both stay as they were.
     virtual bool RenameReplacing(const std::string& from, const std::string& to) = 0;
 

@@ -31,11 +31,6 @@ bool WinFileSystem::IsDirectory(const std::string& path)
 
 bool WinFileSystem::Remove(const std::string& path) { return DeleteFileA(path.c_str()) != 0; }
 
-bool WinFileSystem::Rename(const std::string& from, const std::string& to)
-{
-    return MoveFileA(from.c_str(), to.c_str()) != 0;
-}
-
 bool WinFileSystem::RenameReplacing(const std::string& from, const std::string& to)
 {
     return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;

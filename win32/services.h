@@ -24,7 +24,6 @@ public:
     bool IsFile(const std::string& path) override;
     bool IsDirectory(const std::string& path) override;
     bool Remove(const std::string& path) override;
-    bool Rename(const std::string& from, const std::string& to) override;
     bool RenameReplacing(const std::string& from, const std::string& to) override;
     std::string ReadAll(const std::string& path) override;
     void WriteAll(const std::string& path, const std::string& bytes) override;
@@ -44,9 +43,6 @@ public:
         unsigned long deadlineMs = 8000;
         std::size_t maxBodyBytes = 16u << 20;
     };
-
-    WinInetHttpClient() = default;
-    explicit WinInetHttpClient(Limits limits) : limits_(limits) {}
 
     std::string Get(const std::string& url) override;
     std::int64_t Head(const std::string& url) override;
@@ -103,8 +99,6 @@ public:
     explicit CngSignatureVerifier(const std::vector<std::string>& publicKeysPem);
 
     bool Verify(const std::string& path, const std::string& derSignature) override;
-
-    std::size_t keyCount() const { return keys_.size(); }
 
 private:
     std::vector<RawP256PublicKey> keys_;

@@ -51,7 +51,7 @@ protected:
     {
         std::vector<std::string> out;
         for (const auto& e : events)
-            if (e.rfind("delete ", 0) == 0 || e.rfind("replace ", 0) == 0 || e.rfind("rename ", 0) == 0)
+            if (e.rfind("delete ", 0) == 0 || e.rfind("replace ", 0) == 0)
                 out.push_back(e);
         return out;
     }

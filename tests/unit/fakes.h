@@ -85,15 +85,6 @@ public:
         return files_.erase(Key(path)) != 0;
     }
 
-    bool Rename(const std::string& from, const std::string& to) override
-    {
-        events_.push_back("rename " + Full(from) + " -> " + Full(to));
-        if (readOnly_ || !files_.count(Key(from)) || files_.count(Key(to)) || dirs_.count(Key(to)))
-            return false;
-        Move(from, to);
-        return true;
-    }
-
     bool RenameReplacing(const std::string& from, const std::string& to) override
     {
         events_.push_back("replace " + Full(from) + " -> " + Full(to));

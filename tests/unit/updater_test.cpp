@@ -114,7 +114,9 @@ TEST_P(HandOffTest, StartsTheUnpackerWhenAPackageWaits)
                                           : std::vector<std::string>{});
     EXPECT_EQ(Boxes(), GetParam().missingBox ? std::vector<std::string>{std::string("message ") + kUnpackerMissing}
                                              : std::vector<std::string>{});
-    if (GetParam().notepad && !Starts().empty()) EXPECT_LT(IndexOf(events, Shell()[0]), IndexOf(events, Starts()[0]));
+    if (GetParam().notepad && !Starts().empty()) {
+        EXPECT_LT(IndexOf(events, Shell()[0]), IndexOf(events, Starts()[0]));
+    }
     EXPECT_LT(IndexOf(events, "sleep 2000"), static_cast<std::ptrdiff_t>(events.size()));
 }
 
