@@ -1,5 +1,6 @@
 #include "manifest/manifest.h"
 
+#include "platform/file_names.h"
 #include "platform/files.h"
 #include "platform/http.h"
 
@@ -49,7 +50,7 @@ ManifestEntries ParseManifest(const ManifestLines& lines)
 ManifestLines FetchServerManifest(HttpClient& http, const std::string& baseUrl,
                                   const std::string& manifestName)
 {
-    return SplitManifestText(http.Get(baseUrl + manifestName));
+    return SplitManifestText(http.Get(baseUrl + manifestName, kMaxManifestBytes));
 }
 
 std::optional<ManifestLines> LoadLocalManifest(FileSystem& files, const std::string& folder,
@@ -68,38 +69,49 @@ void SaveLocalManifest(FileSystem& files, const std::string& folder,
         text += line;
         text += "\r\n";
     }
-    files.WriteAll(folder + manifestName, text);
+    const std::string path = folder + manifestName;
+    TemporaryFile temporary(files, path + ".tmp");
+    files.WriteAll(temporary.path(), text);
+    temporary.PutInPlaceOf(path);
 }
 
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
 
-// A component of dots and blanks only with at least two dots: "..", and the
-// forms such as ". ." or "..." that the file system may read as it.
-bool IsParentLike(std::string_view component)
+// Windows drops the dots and blanks at the end of a component, so such a
+// component names another file than it reads: "Tool.exe." is Tool.exe, and
+// "..", ". ." and ".. " all go up a folder.
+bool EndsInDotOrBlank(std::string_view component)
 {
-    int dots = 0;
-    for (char c : component) {
-        if (c == '.')
-            ++dots;
-        else if (c != ' ')
-            return false;
-    }
-    return dots >= 2;
+    return !component.empty() && (component.back() == '.' || component.back() == ' ');
 }
 
 bool IsUnsafePath(std::string_view path)
 {
-    if (!path.empty() && IsSeparator(path.front())) return true;  // rooted or UNC
-    if (path.find(':') != std::string_view::npos) return true;     // drive or device
+    if (!path.empty() && IsPathSeparator(path.front())) return true;  // rooted or UNC
+    if (path.find(':') != std::string_view::npos) return true;         // drive or device
     std::size_t start = 0;
     while (start <= path.size()) {
         std::size_t stop = start;
-        while (stop < path.size() && !IsSeparator(path[stop])) ++stop;
-        if (IsParentLike(path.substr(start, stop - start))) return true;
+        while (stop < path.size() && !IsPathSeparator(path[stop])) ++stop;
+        if (EndsInDotOrBlank(path.substr(start, stop - start))) return true;
         start = stop + 1;
     }
+    return false;
+}
+
+bool IsSettingsFile(std::string_view path)
+{
+    std::string_view name = path;
+    for (std::size_t i = name.size(); i > 0; --i) {
+        if (IsPathSeparator(name[i - 1])) {
+            name.remove_prefix(i);
+            break;
+        }
+    }
+    for (const char* settings : kSettingsFiles)
+        if (SameFileNameOnWindows(name, settings)) return true;
     return false;
 }
 
@@ -108,7 +120,8 @@ bool IsUnsafePath(std::string_view path)
 bool IsSafeManifestEntry(const TFileVersion& entry)
 {
     if (IsUnsafePath(entry.Folder)) return false;
-    return !IsUnsafePath(entry.Folder + entry.FileName);
+    const std::string joined = entry.Folder + entry.FileName;
+    return !IsUnsafePath(joined) && !IsSettingsFile(joined);
 }
 
 }  // namespace nivra

@@ -29,19 +29,29 @@ TFileVersion ParseManifestLine(std::string_view line);
 // One entry per line, entry i from line i.
 ManifestEntries ParseManifest(const ManifestLines& lines);
 
-// One GET of baseUrl + name; raises on any failure of the request.
+// A server manifest above this size is a failed fetch.
+inline constexpr std::size_t kMaxManifestBytes = 16u << 20;
+
+// One GET of baseUrl + name; raises on any failure of the request, a body
+// cut short included.
 ManifestLines FetchServerManifest(HttpClient& http, const std::string& baseUrl,
                                   const std::string& manifestName);
 // Empty when the file is absent (a folder of that name counts as absent);
 // raises when it is present but cannot be opened or read.
 std::optional<ManifestLines> LoadLocalManifest(FileSystem& files, const std::string& folder,
                                                const std::string& manifestName);
-// Writes every line followed by CR LF, replacing the file.
+// Writes every line followed by CR LF to a file beside the old one, then puts
+// it in the old one's place in one step: a write that fails leaves the old
+// record whole.
 void SaveLocalManifest(FileSystem& files, const std::string& folder,
                        const std::string& manifestName, const ManifestLines& lines);
 
+// The programs' own settings files, which no update may write.
+inline constexpr const char* kSettingsFiles[] = {"NivraUSB.ini", "Kelvrin.ini"};
+
 // False for an entry whose folder, or folder joined with its name, could lead
-// outside the program folder.
+// outside the program folder or name another file than it reads, and for an
+// entry that names a settings file.
 bool IsSafeManifestEntry(const TFileVersion& entry);
 
 inline bool SameFile(const TFileVersion& a, const TFileVersion& b) { return a.FileName == b.FileName; }

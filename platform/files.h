@@ -3,12 +3,13 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nivra {
 
-// A file being written block by block. Closing it raises when what the system
-// still holds cannot be written; destroying an open one only closes it.
+// A file being written block by block. Closing it writes out what the system
+// still holds, and raises when that fails; destroying an open one only closes it.
 class OutputFile {
 public:
     virtual ~OutputFile() = default;
@@ -49,8 +50,9 @@ public:
     // Reads the whole file, letting others read but not write it meanwhile.
     // Raises when the file cannot be opened or read.
     virtual std::string ReadAll(const std::string& path) = 0;
-    // Creates the file, or empties an existing one, and writes the bytes.
-    // Raises when the file cannot be created or fully written.
+    // Creates the file, or empties an existing one, writes the bytes and
+    // writes them out to the medium. Raises when the file cannot be created
+    // or fully written.
     virtual void WriteAll(const std::string& path, const std::string& bytes) = 0;
 
     // Creates the file anew for writing. Raises when it cannot be created.
@@ -62,6 +64,27 @@ public:
     // The entries that match a wildcard pattern ("folder\*.zip") under the
     // system's own name matching, in the order the system gives them.
     virtual std::vector<DirectoryEntry> Find(const std::string& pattern) = 0;
+};
+
+// A file written beside its target, which takes the target's place in one
+// step once it is complete. Until then it is deleted on every way out.
+class TemporaryFile {
+public:
+    TemporaryFile(FileSystem& files, std::string path) : files_(files), path_(std::move(path)) {}
+    ~TemporaryFile()
+    {
+        if (!path_.empty() && files_.IsFile(path_)) files_.Remove(path_);
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    const std::string& path() const { return path_; }
+    // Replaces the target, or becomes it. Raises when the target cannot be replaced.
+    void PutInPlaceOf(const std::string& target);
+
+private:
+    FileSystem& files_;
+    std::string path_;
 };
 
 }  // namespace nivra

@@ -1,9 +1,9 @@
 #include "signature/signature.h"
 
 #include <algorithm>
-#include <cctype>
 #include <vector>
 
+#include "platform/file_names.h"
 #include "platform/files.h"
 #include "platform/signature.h"
 
@@ -12,14 +12,6 @@ namespace {
 
 constexpr std::string_view kProgramExtensions[] = {".exe", ".dll", ".ocx", ".bpl", ".cpl", ".scr",
                                                    ".com", ".sys", ".drv", ".msi", ".bat", ".cmd"};
-
-bool EndsWithNoCase(std::string_view text, std::string_view suffix)
-{
-    if (text.size() < suffix.size()) return false;
-    return std::equal(suffix.begin(), suffix.end(), text.end() - suffix.size(), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-    });
-}
 
 // A reader of DER that refuses anything malformed instead of reading past its end.
 class DerReader {
@@ -110,8 +102,10 @@ std::optional<std::vector<std::uint8_t>> Base64Decode(std::string_view text)
 
 bool IsProgramFile(std::string_view fileName)
 {
+    // Read as Windows will store it: "Tool.exe." becomes Tool.exe.
+    const std::string_view stored = NameAsStored(fileName);
     return std::any_of(std::begin(kProgramExtensions), std::end(kProgramExtensions),
-                       [&](std::string_view ext) { return EndsWithNoCase(fileName, ext); });
+                       [&](std::string_view ext) { return EndsWithNoCase(stored, ext); });
 }
 
 bool IsAuthenticFile(FileSystem& files, SignatureVerifier& verifier, const std::string& path)

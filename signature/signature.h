@@ -12,7 +12,8 @@ class FileSystem;
 class SignatureVerifier;
 
 // Files that run as programs and so must be authentic before they take a
-// program's place: matched by extension, without regard to case.
+// program's place: matched by extension, without regard to case, on the
+// name as Windows will store it.
 bool IsProgramFile(std::string_view fileName);
 
 // The detached signature of a file lies beside it under its name plus ".sig".

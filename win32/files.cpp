@@ -33,7 +33,7 @@ bool WinFileSystem::Remove(const std::string& path) { return DeleteFileA(path.c_
 
 bool WinFileSystem::RenameReplacing(const std::string& from, const std::string& to)
 {
-    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
 std::string WinFileSystem::ReadAll(const std::string& path)
@@ -67,8 +67,8 @@ void WinFileSystem::WriteAll(const std::string& path, const std::string& bytes)
             RaiseLastError("cannot write", path);
         done += n;
     }
-    // Closing flushes what the system still holds; a failure there is a failed write too.
-    if (!CloseHandle(file.release())) RaiseLastError("cannot write", path);
+    // The bytes reach the stick before the file can take another's place.
+    if (!FlushFileBuffers(file.get()) || !CloseHandle(file.release())) RaiseLastError("cannot write", path);
 }
 
 namespace {
@@ -87,7 +87,9 @@ public:
 
     void Close() override
     {
-        if (file_ && !CloseHandle(file_.release())) RaiseLastError("cannot write", path_);
+        // The bytes reach the stick before the file can take another's place.
+        if (file_ && (!FlushFileBuffers(file_.get()) || !CloseHandle(file_.release())))
+            RaiseLastError("cannot write", path_);
     }
 
 private:

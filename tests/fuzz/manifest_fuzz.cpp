@@ -4,7 +4,10 @@
 // Properties checked on every input:
 //  - no line holds a line break or a NUL, and every line gives one entry;
 //  - an entry that IsSafeManifestEntry accepts, joined to the program folder
-//    and normalised the way Windows normalises paths, stays in that folder.
+//    and normalised the way Windows normalises paths, stays in that folder;
+//  - an accepted entry that Windows would store under a program file's name
+//    is taken for a program file, so it is never put in place unsigned;
+//  - no accepted entry is stored under the name of a settings file.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +16,7 @@
 #include <string_view>
 
 #include "manifest/manifest.h"
+#include "signature/signature.h"
 
 namespace {
 
@@ -53,11 +57,31 @@ void Check(bool condition)
     if (!condition) std::abort();
 }
 
+// The last component of a path as Windows stores it: trailing dots and
+// blanks dropped, letters folded to lower case.
+std::string StoredName(std::string_view path)
+{
+    std::size_t start = path.find_last_of("\\/");
+    std::string_view name = start == std::string_view::npos ? path : path.substr(start + 1);
+    while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.remove_suffix(1);
+    std::string stored(name);
+    for (char& c : stored)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return stored;
+}
+
 void CheckEntry(const nivra::TFileVersion& entry)
 {
     if (!nivra::IsSafeManifestEntry(entry)) return;
+    const std::string joined = entry.Folder + entry.FileName;
     Check(NormalisedDepth(entry.Folder) >= 0);
-    Check(NormalisedDepth(entry.Folder + entry.FileName) >= 0);
+    Check(NormalisedDepth(joined) >= 0);
+
+    const std::string stored = StoredName(joined);
+    const std::size_t start = joined.find_last_of("\\/");
+    const std::string name = start == std::string::npos ? joined : joined.substr(start + 1);
+    if (nivra::IsProgramFile(stored)) Check(nivra::IsProgramFile(name));
+    Check(stored != "nivrausb.ini" && stored != "kelvrin.ini");
 }
 
 }  // namespace

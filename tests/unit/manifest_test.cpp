@@ -113,7 +113,6 @@ INSTANTIATE_TEST_SUITE_P(
         SafeCase{"OneLevelFolder", "bdata\\", "Bible.zip", true},
         SafeCase{"TwoLevels", "a\\b\\", "c.txt", true},
         SafeCase{"DotsInsideNames", "v1..2\\", "a..b.zip", true},
-        SafeCase{"SingleDotComponent", ".\\", "a", true},
         SafeCase{"EmptyEntry", "", "", true},
         SafeCase{"ParentInName", "", "..\\evil.exe", false},
         SafeCase{"ParentWithSlash", "", "../evil.exe", false},
@@ -134,7 +133,23 @@ INSTANTIATE_TEST_SUITE_P(
         SafeCase{"UncWithSlashes", "//server/share/", "a", false},
         // Joined without a separator: "." + ".\x" begins with "..".
         SafeCase{"JoinedMakesParent", ".", ".\\a.exe", false},
-        SafeCase{"JoinedMakesParentWithSlash", "a\\.", "./b", false}),
+        SafeCase{"JoinedMakesParentWithSlash", "a\\.", "./b", false},
+        // Windows drops a component's trailing dots and blanks: the name read
+        // is not the name stored.
+        SafeCase{"SingleDotComponent", ".\\", "a", false},
+        SafeCase{"NameEndsInADot", "", "Tool.exe.", false},
+        SafeCase{"NameEndsInABlank", "", "Tool.exe ", false},
+        SafeCase{"NameEndsInDotsAndBlanks", "", "TOOL.EXE. .", false},
+        SafeCase{"FolderEndsInADot", "bdata.\\", "a.zip", false},
+        SafeCase{"FolderEndsInABlank", "bdata \\", "a.zip", false},
+        SafeCase{"InnerComponentEndsInADot", "a.\\b\\", "c.txt", false},
+        SafeCase{"LeadingBlankIsKept", "", " Tool.exe", true},
+        // The programs' own settings, in any letter case and any folder.
+        SafeCase{"UpdaterSettings", "", "Kelvrin.ini", false},
+        SafeCase{"LauncherSettingsUpperCase", "", "NIVRAUSB.INI", false},
+        SafeCase{"SettingsInAFolder", "bdata\\", "kelvrin.INI", false},
+        SafeCase{"SettingsNameInsideAnother", "", "Kelvrin.ini.bak", true},
+        SafeCase{"OtherIni", "", "versioncheck.ini", true}),
     [](const auto& info) { return info.param.name; });
 
 class LocalManifestTest : public testing::Test {
@@ -171,6 +186,34 @@ TEST_F(LocalManifestTest, SaveEndsEveryLineWithCrLf)
     EXPECT_EQ(files.Content("C:\\prog\\Update_Contents.txt"), "a=1*\r\n\r\nb=2*x\\\r\n");
 }
 
+// The record is written beside the old one and takes its place in one step,
+// so a write that fails half way loses nothing that was recorded.
+TEST_F(LocalManifestTest, FailedSaveLeavesTheOldRecordWholeAndNoTemporaryFile)
+{
+    const std::string path = "C:\\prog\\Update_Contents.txt";
+    for (bool renameFails : {false, true}) {
+        files.AddFile(path, "old=1*\r\n");
+        if (renameFails)
+            files.MakeUndeletable(path);
+        else
+            files.MakeReadOnlyFolder(true);
+        EXPECT_THROW(SaveLocalManifest(files, "C:\\prog\\", "Update_Contents.txt", {"new=2*"}), Error);
+        EXPECT_EQ(files.Content(path), "old=1*\r\n");
+        EXPECT_EQ(files.Paths(), std::vector<std::string>{path});
+        files.MakeReadOnlyFolder(false);
+    }
+}
+
+TEST_F(LocalManifestTest, SaveReplacesTheRecordInOneStep)
+{
+    files.AddFile("C:\\prog\\Update_Contents.txt", "old=1*\r\n");
+    SaveLocalManifest(files, "C:\\prog\\", "Update_Contents.txt", {"new=2*"});
+    EXPECT_EQ(files.Content("C:\\prog\\Update_Contents.txt"), "new=2*\r\n");
+    EXPECT_EQ(fakes::Matching(events, "write "), std::vector<std::string>{"write C:\\prog\\Update_Contents.txt.tmp"});
+    EXPECT_EQ(fakes::Matching(events, "replace "),
+              std::vector<std::string>{"replace C:\\prog\\Update_Contents.txt.tmp -> C:\\prog\\Update_Contents.txt"});
+}
+
 TEST(FetchServerManifest, AsksBaseAddressPlusNameAndSplits)
 {
     fakes::Events events;
@@ -178,6 +221,8 @@ TEST(FetchServerManifest, AsksBaseAddressPlusNameAndSplits)
     http.Serve("http://h/ZenfarUSB/Version.txt", "a=1*\r\nb=2*");
     EXPECT_EQ(FetchServerManifest(http, "http://h/ZenfarUSB/", "Version.txt"), (ManifestLines{"a=1*", "b=2*"}));
     EXPECT_THROW(FetchServerManifest(http, "http://h/ZenfarUSB/", "Missing.txt"), HttpError);
+    http.Serve("http://h/ZenfarUSB/Huge.txt", std::string(kMaxManifestBytes + 1, 'x'));
+    EXPECT_THROW(FetchServerManifest(http, "http://h/ZenfarUSB/", "Huge.txt"), HttpError);
 }
 
 TEST(ParseContentLength, AcceptsOnlyPlainNumbers)

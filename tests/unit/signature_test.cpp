@@ -81,6 +81,8 @@ TEST(ParseP256PublicKeyPem, ReadsTheTestKey)
 TEST(IsProgramFile, MatchesProgramExtensionsWithoutRegardToCase)
 {
     for (const char* name : {"a.exe", "B.EXE", "x.Dll", "c.ocx", "d.bpl", "e.msi"}) EXPECT_TRUE(IsProgramFile(name)) << name;
+    // Windows stores these as Tool.exe: they are program files all the same.
+    for (const char* name : {"Tool.exe.", "Tool.exe ", "TOOL.EXE. .", "a.dll..."}) EXPECT_TRUE(IsProgramFile(name)) << name;
     for (const char* name : {"a.zip", "exe", "a.exe.txt", "Update_Main.txt", "a.sig"})
         EXPECT_FALSE(IsProgramFile(name)) << name;
 }
