@@ -37,28 +37,6 @@ private:
     Application& app_;
 };
 
-// Deletes the temporary files of a download unless they have been put in place.
-class TemporaryFiles {
-public:
-    TemporaryFiles(FileSystem& files, std::string data, std::string signature)
-        : files_(files), data_(std::move(data)), signature_(std::move(signature))
-    {
-    }
-    ~TemporaryFiles()
-    {
-        for (const auto& path : {data_, signature_})
-            if (!path.empty() && files_.IsFile(path)) files_.Remove(path);
-    }
-    const std::string& data() const { return data_; }
-    const std::string& signature() const { return signature_; }
-    void DataPlaced() { data_.clear(); }
-    void SignaturePlaced() { signature_.clear(); }
-
-private:
-    FileSystem& files_;
-    std::string data_, signature_;
-};
-
 std::string FileNameOf(const std::string& path) { return path.substr(path.find_last_of("\\/") + 1); }
 
 }  // namespace
@@ -80,11 +58,8 @@ bool DownloadFile(DownloadServices& s, ByteCounters& counters, const std::string
 {
     BusyCursor cursor(s.app);
     std::array<char, kTransferBlock> buffer;
-    const bool isProgram = IsProgramFile(FileNameOf(path));
-    TemporaryFiles temporary(s.files, TemporaryDownloadName(path),
-                             isProgram ? TemporaryDownloadName(SignatureFileName(path)) : std::string());
-
-    std::unique_ptr<OutputFile> output = s.files.CreateOutput(temporary.data());
+    TemporaryFile data(s.files, TemporaryDownloadName(path));
+    std::unique_ptr<OutputFile> output = s.files.CreateOutput(data.path());
 
     // A size answer without a usable length gives the file's bar no progress.
     const std::int64_t fileSize = s.http.Head(url);
@@ -100,6 +75,10 @@ bool DownloadFile(DownloadServices& s, ByteCounters& counters, const std::string
             s.dialogs.ShowMessage(kInternetOpenUrlFailure);
         } else {
             const std::int64_t announced = transfer->ContentLength();
+            // The body may not run past the size either answer gave, nor,
+            // when neither gave one, past the bound for unsized downloads.
+            std::int64_t limit = fileSize >= 0 ? fileSize : kUnsizedDownloadLimit;
+            if (announced >= 0) limit = std::min(limit, announced);
             std::int64_t received = 0;
             for (;;) {
                 std::size_t n = 0;
@@ -109,7 +88,7 @@ bool DownloadFile(DownloadServices& s, ByteCounters& counters, const std::string
                 counters.DoneBytes += static_cast<std::int64_t>(n);
                 ShowProgress(s.window, received, counters.DoneBytes, fileSize, counters.TotalBytes);
                 s.app.ProcessMessages();
-                if (announced >= 0 && received > announced) break;  // runs past its own length
+                if (received > limit) break;
                 if (n == 0) {
                     complete = announced < 0 || received == announced;
                     break;
@@ -123,27 +102,24 @@ bool DownloadFile(DownloadServices& s, ByteCounters& counters, const std::string
     }
     if (!complete) return false;
 
-    if (isProgram) {
-        std::string signature;
-        try {
-            signature = s.http.Get(url + ".sig");
-        } catch (const HttpError&) {
-        }
-        if (signature.empty() || !s.verifier.Verify(temporary.data(), signature)) {
-            s.dialogs.ShowMessage(kSignatureFailure);
-            return false;
-        }
-        s.files.WriteAll(temporary.signature(), signature);
+    if (!IsProgramFile(FileNameOf(path))) {
+        data.PutInPlaceOf(path);
+        return true;
     }
-
-    if (!s.files.RenameReplacing(temporary.data(), path)) throw Error("cannot replace " + path);
-    temporary.DataPlaced();
-    if (isProgram) {
-        // Kept beside the file, so a staged copy can be checked again when it goes into service.
-        if (!s.files.RenameReplacing(temporary.signature(), SignatureFileName(path)))
-            throw Error("cannot replace " + SignatureFileName(path));
-        temporary.SignaturePlaced();
+    std::string signature;
+    try {
+        signature = s.http.Get(url + ".sig", kMaxSignatureBytes);
+    } catch (const HttpError&) {
     }
+    if (signature.empty() || !s.verifier.Verify(data.path(), signature)) {
+        s.dialogs.ShowMessage(kSignatureFailure);
+        return false;
+    }
+    TemporaryFile signatureFile(s.files, TemporaryDownloadName(SignatureFileName(path)));
+    s.files.WriteAll(signatureFile.path(), signature);
+    data.PutInPlaceOf(path);
+    // Kept beside the file, so a staged copy can be checked again when it goes into service.
+    signatureFile.PutInPlaceOf(SignatureFileName(path));
     return true;
 }
 

@@ -15,6 +15,14 @@ class UpdateWindow;
 
 inline constexpr std::size_t kTransferBlock = 8192;
 
+// A detached signature is under 80 bytes; a larger answer is no signature.
+inline constexpr std::size_t kMaxSignatureBytes = 4096;
+
+// A transfer whose size neither the size request nor its own answer gives
+// ends here as a failed one: nothing the suite ships comes near it, and a
+// server that sends without end must not fill the stick.
+inline constexpr std::int64_t kUnsizedDownloadLimit = std::int64_t(1) << 30;
+
 inline constexpr char kInternetOpenFailure[] = "Failure during InternetOpen";
 inline constexpr char kInternetOpenUrlFailure[] = "Failure during InternetOpenUrl ";
 inline constexpr char kInternetReadFailure[] = "Failure during InternetReadFile";
@@ -48,9 +56,11 @@ std::string TemporaryDownloadName(const std::string& path);
 
 // Fetches the URL into the file at path with both bars moving. True when the
 // complete, and for a program file authentic, file has been put in place;
-// otherwise the target is as it was and no temporary file is left. The
-// failures of the transfer itself are reported here and give false; the size
-// request, the output file and the replacement raise.
+// otherwise the target is as it was and no temporary file is left. A body
+// shorter than its own length, or longer than the size request or its own
+// answer announced, is an incomplete transfer. The failures of the transfer
+// itself are reported here and give false; the size request, the output file
+// and the replacement raise.
 bool DownloadFile(DownloadServices& s, ByteCounters& counters, const std::string& url, const std::string& path);
 
 }  // namespace nivra

@@ -37,7 +37,8 @@ void SetTimeouts(HINTERNET handle, const WinInetHttpClient::Limits& limits)
     InternetSetOptionA(handle, INTERNET_OPTION_RECEIVE_TIMEOUT, &receive, sizeof receive);
 }
 
-Answer Perform(const WinInetHttpClient::Limits& limits, const char* verb, const std::string& url)
+Answer Perform(const WinInetHttpClient::Limits& limits, const char* verb, const std::string& url,
+               std::size_t maxBytes)
 {
     std::vector<char> host(INTERNET_MAX_HOST_NAME_LENGTH + 1), path(INTERNET_MAX_URL_LENGTH + 1),
         extra(INTERNET_MAX_URL_LENGTH + 1);
@@ -94,10 +95,12 @@ Answer Perform(const WinInetHttpClient::Limits& limits, const char* verb, const 
         if (!InternetReadFile(request.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &n))
             Fail("reading " + url, GetLastError());
         if (n == 0) break;
-        if (answer.body.size() + n > limits.maxBodyBytes)
-            throw HttpError("answer too large: " + url);
+        if (answer.body.size() + n > maxBytes) throw HttpError("answer too large: " + url);
         answer.body.append(buffer.data(), n);
     }
+    // WinINet ends a body that the server cut short or reset like a whole one.
+    if (answer.contentLength >= 0 && static_cast<std::int64_t>(answer.body.size()) != answer.contentLength)
+        throw HttpError("answer cut short: " + url);
     return answer;
 }
 
@@ -105,7 +108,7 @@ Answer Perform(const WinInetHttpClient::Limits& limits, const char* verb, const 
 // whatever the network does; a worker that overruns is left to finish (or to
 // end with the process) on its own copy of everything it uses.
 Answer PerformWithDeadline(const WinInetHttpClient::Limits& limits, const char* verb,
-                           const std::string& url)
+                           const std::string& url, std::size_t maxBytes)
 {
     struct Shared {
         std::mutex mutex;
@@ -116,11 +119,11 @@ Answer PerformWithDeadline(const WinInetHttpClient::Limits& limits, const char* 
     };
     auto shared = std::make_shared<Shared>();
 
-    std::thread([shared, limits, verb, url] {
+    std::thread([shared, limits, verb, url, maxBytes] {
         Answer answer;
         std::string error;
         try {
-            answer = Perform(limits, verb, url);
+            answer = Perform(limits, verb, url, maxBytes);
         } catch (const std::exception& e) {
             error = e.what();
             if (error.empty()) error = "request failed";
@@ -142,14 +145,14 @@ Answer PerformWithDeadline(const WinInetHttpClient::Limits& limits, const char* 
 
 }  // namespace
 
-std::string WinInetHttpClient::Get(const std::string& url)
+std::string WinInetHttpClient::Get(const std::string& url, std::size_t maxBytes)
 {
-    return PerformWithDeadline(limits_, "GET", url).body;
+    return PerformWithDeadline(limits_, "GET", url, maxBytes).body;
 }
 
 std::int64_t WinInetHttpClient::Head(const std::string& url)
 {
-    return PerformWithDeadline(limits_, "HEAD", url).contentLength;
+    return PerformWithDeadline(limits_, "HEAD", url, 0).contentLength;
 }
 
 }  // namespace nivra::win32

@@ -1,188 +1,224 @@
 #include <windows.h>
 #include <wininet.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "platform/http.h"
 #include "win32/handles.h"
 #include "win32/services.h"
 
 namespace nivra::win32 {
 namespace {
 
-// WinINet under Wine ignores the receive time-out once the body has begun,
-// so each read runs on a reader thread of the transfer and the caller waits
-// for it no longer than the time-out. A reader that overruns is left to end
-// on its own; the handle it reads from is then never closed, since by the
-// time the read returns its session may be gone and the handle's value in
-// use again. The hand-over uses the system's slim locks, which cost no trip
-// to the kernel when nobody waits.
-class Reader {
+// Always from the server, and nothing of the transfer left behind: no copy
+// in the cache, no cookies, no log-on on the user's behalf, no dialog.
+// Redirects are still followed.
+constexpr DWORD kTransferFlags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_COOKIES |
+                                 INTERNET_FLAG_NO_AUTH | INTERNET_FLAG_NO_UI;
+
+constexpr std::size_t kBlockBytes = 8192;  // what one read asks for
+constexpr std::size_t kBlocks = 16;        // how far the worker reads ahead
+
+// Connecting, sending and waiting for the head of the answer, as for a manifest.
+constexpr unsigned long kOpenTimeoutMs = 8000;
+// A read that waits longer than this for data fails: a stalled transfer ends.
+constexpr unsigned long kReadTimeoutMs = 10000;
+
+// Wine's WinINet honours none of its time-outs once a request is under way,
+// so each transfer runs on a worker thread of its own and the caller waits
+// for it no longer than its time-outs. The worker opens the URL, then reads
+// the body ahead into a few blocks, which the caller takes in order. It owns
+// the URL handle and closes it itself when it is done; until then it keeps
+// the session open, since the handle belongs to that session. A worker that
+// overruns is left to end on its own.
+struct Transfer {
+    SRWLOCK lock = SRWLOCK_INIT;
+    CONDITION_VARIABLE changed = CONDITION_VARIABLE_INIT;  // either side waits on it for the other
+    std::shared_ptr<UniqueInternet> session;
+    std::string url;
+
+    // Written by the worker.
+    bool busy = true;     // inside a WinINet call
+    bool opened = false;  // the open has returned: with a handle, or none
+    bool hasHandle = false;
+    int status = 0;
+    std::int64_t contentLength = -1;
+    std::vector<char> data = std::vector<char>(kBlocks * kBlockBytes);
+    std::size_t sizes[kBlocks] = {};
+    std::size_t first = 0, count = 0, offset = 0;  // the blocks read and not yet taken
+    bool ended = false, failed = false;          // what follows the last block
+
+    // Written by the caller: no more reads wanted.
+    bool stop = false;
+
+    void Lock() { AcquireSRWLockExclusive(&lock); }
+    void Unlock() { ReleaseSRWLockExclusive(&lock); }
+    void Wake() { WakeAllConditionVariable(&changed); }
+    // False when the deadline has passed.
+    bool Wait(ULONGLONG deadline)
+    {
+        const ULONGLONG now = GetTickCount64();
+        if (now >= deadline) return false;
+        SleepConditionVariableSRW(&changed, &lock, static_cast<DWORD>(deadline - now), 0);
+        return true;
+    }
+};
+
+int QueryStatus(HINTERNET handle)
+{
+    DWORD status = 0, size = sizeof status;
+    if (!HttpQueryInfoA(handle, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr)) return 0;
+    return static_cast<int>(status);
+}
+
+std::int64_t QueryContentLength(HINTERNET handle)
+{
+    char text[64];
+    DWORD size = sizeof text - 1;
+    if (!HttpQueryInfoA(handle, HTTP_QUERY_CONTENT_LENGTH, text, &size, nullptr)) return -1;
+    return ParseContentLength(std::string_view(text, size));
+}
+
+DWORD WINAPI RunTransfer(void* parameter)
+{
+    std::unique_ptr<std::shared_ptr<Transfer>> owner(static_cast<std::shared_ptr<Transfer>*>(parameter));
+    Transfer& t = **owner;
+
+    UniqueInternet url(InternetOpenUrlA(t.session->get(), t.url.c_str(), nullptr, 0, kTransferFlags, 0));
+    const int status = url ? QueryStatus(url.get()) : 0;
+    const std::int64_t length = url ? QueryContentLength(url.get()) : -1;
+
+    t.Lock();
+    t.busy = false;
+    t.opened = true;
+    t.hasHandle = static_cast<bool>(url);
+    t.status = status;
+    t.contentLength = length;
+    t.Wake();
+    while (url) {
+        while (t.count == kBlocks && !t.stop) SleepConditionVariableSRW(&t.changed, &t.lock, INFINITE, 0);
+        if (t.stop) break;
+        const std::size_t slot = (t.first + t.count) % kBlocks;
+        t.busy = true;
+        t.Unlock();
+        DWORD n = 0;
+        const BOOL ok = InternetReadFile(url.get(), t.data.data() + slot * kBlockBytes, kBlockBytes, &n);
+        t.Lock();
+        t.busy = false;
+        if (!ok || n == 0) {
+            (ok ? t.ended : t.failed) = true;
+            t.Wake();
+            break;
+        }
+        t.sizes[slot] = n;
+        ++t.count;
+        t.Wake();
+    }
+    t.Unlock();
+    return 0;  // the URL handle closes before the session reference goes
+}
+
+class WinUrlTransfer : public UrlTransfer {
 public:
-    explicit Reader(UniqueInternet url) : shared_(new Shared)
+    WinUrlTransfer(std::shared_ptr<Transfer> transfer, UniqueKernelHandle worker)
+        : transfer_(std::move(transfer)), worker_(std::move(worker))
     {
-        shared_->url = std::move(url);
-        auto* owner = new std::shared_ptr<Shared>(shared_);
-        thread_ = CreateThread(nullptr, 0, Run, owner, 0, nullptr);
-        if (!thread_) {
-            delete owner;
-            shared_->failed = true;
-        }
     }
 
-    // An idle reader is stopped and waited for, so that the handle closes
-    // before its session does.
-    ~Reader()
+    // A worker that is not inside a call ends at once, and is waited for so
+    // that the URL handle is closed when the transfer is.
+    ~WinUrlTransfer() override
     {
-        AcquireSRWLockExclusive(&shared_->lock);
-        shared_->stop = true;
-        const bool abandoned = shared_->abandoned;
-        ReleaseSRWLockExclusive(&shared_->lock);
-        WakeAllConditionVariable(&shared_->wake);
-        if (thread_) {
-            if (!abandoned) WaitForSingleObject(thread_, INFINITE);
-            CloseHandle(thread_);
-        }
+        Transfer& t = *transfer_;
+        t.Lock();
+        t.stop = true;
+        const bool idle = !t.busy;
+        t.Unlock();
+        t.Wake();
+        if (idle) WaitForSingleObject(worker_.get(), INFINITE);
     }
-    Reader(const Reader&) = delete;
-    Reader& operator=(const Reader&) = delete;
 
-    HINTERNET handle() const { return shared_->url.get(); }
+    int StatusCode() override { return transfer_->status; }
+    std::int64_t ContentLength() override { return transfer_->contentLength; }
 
-    bool Read(char* buffer, std::size_t size, std::size_t& read, unsigned long timeoutMs)
+    bool Read(char* buffer, std::size_t size, std::size_t& read) override
     {
         read = 0;
-        Shared& s = *shared_;
-        AcquireSRWLockExclusive(&s.lock);
-        if (s.abandoned || s.failed) {
-            ReleaseSRWLockExclusive(&s.lock);
-            return false;
+        Transfer& t = *transfer_;
+        t.Lock();
+        const ULONGLONG deadline = GetTickCount64() + kReadTimeoutMs;
+        while (t.count == 0 && !t.ended && !t.failed && !t.stop) {
+            if (!t.Wait(deadline)) t.stop = true;  // stalled: the worker is left to itself
         }
-        s.wanted = std::min(size, s.buffer.size());
-        s.requested = true;
-        s.finished = false;
-        WakeConditionVariable(&s.wake);
-        const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-        while (!s.finished) {
-            const ULONGLONG now = GetTickCount64();
-            if (now >= deadline) {
-                s.abandoned = true;
-                ReleaseSRWLockExclusive(&s.lock);
-                return false;
+        bool ok = false;
+        if (t.count > 0) {
+            const std::size_t slot = t.first;
+            read = std::min(size, t.sizes[slot] - t.offset);
+            std::memcpy(buffer, t.data.data() + slot * kBlockBytes + t.offset, read);
+            t.offset += read;
+            if (t.offset == t.sizes[slot]) {
+                t.first = (t.first + 1) % kBlocks;
+                --t.count;
+                t.offset = 0;
             }
-            SleepConditionVariableSRW(&s.done, &s.lock, static_cast<DWORD>(deadline - now), 0);
+            ok = true;
+        } else {
+            ok = t.ended;
         }
-        const bool ok = s.ok;
-        if (ok) {
-            std::memcpy(buffer, s.buffer.data(), s.got);
-            read = s.got;
-        }
-        ReleaseSRWLockExclusive(&s.lock);
+        t.Unlock();
+        t.Wake();
         return ok;
     }
 
 private:
-    struct Shared {
-        SRWLOCK lock = SRWLOCK_INIT;
-        CONDITION_VARIABLE wake = CONDITION_VARIABLE_INIT, done = CONDITION_VARIABLE_INIT;
-        UniqueInternet url;
-        std::vector<char> buffer = std::vector<char>(64 * 1024);
-        std::size_t wanted = 0, got = 0;
-        bool requested = false, finished = false, ok = false, stop = false, abandoned = false, failed = false;
-    };
-
-    static DWORD WINAPI Run(void* parameter)
-    {
-        std::unique_ptr<std::shared_ptr<Shared>> owner(static_cast<std::shared_ptr<Shared>*>(parameter));
-        Shared& s = **owner;
-        AcquireSRWLockExclusive(&s.lock);
-        for (;;) {
-            while (!s.requested && !s.stop) SleepConditionVariableSRW(&s.wake, &s.lock, INFINITE, 0);
-            if (s.stop) break;  // the handle closes with the last owner
-            s.requested = false;
-            const std::size_t wanted = s.wanted;
-            ReleaseSRWLockExclusive(&s.lock);
-            DWORD n = 0;
-            const BOOL ok = InternetReadFile(s.url.get(), s.buffer.data(), static_cast<DWORD>(wanted), &n);
-            AcquireSRWLockExclusive(&s.lock);
-            s.ok = ok != 0;
-            s.got = n;
-            s.finished = true;
-            WakeConditionVariable(&s.done);
-            if (s.abandoned) {
-                s.url.release();
-                break;
-            }
-        }
-        ReleaseSRWLockExclusive(&s.lock);
-        return 0;
-    }
-
-    std::shared_ptr<Shared> shared_;
-    HANDLE thread_ = nullptr;
-};
-
-class WinUrlTransfer : public UrlTransfer {
-public:
-    WinUrlTransfer(UniqueInternet url, unsigned long timeoutMs) : reader_(std::move(url)), timeoutMs_(timeoutMs) {}
-
-    int StatusCode() override
-    {
-        DWORD status = 0, size = sizeof status;
-        if (!HttpQueryInfoA(reader_.handle(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size,
-                            nullptr))
-            return 0;
-        return static_cast<int>(status);
-    }
-
-    std::int64_t ContentLength() override
-    {
-        char text[64];
-        DWORD size = sizeof text - 1;
-        if (!HttpQueryInfoA(reader_.handle(), HTTP_QUERY_CONTENT_LENGTH, text, &size, nullptr)) return -1;
-        return ParseContentLength(std::string_view(text, size));
-    }
-
-    bool Read(char* buffer, std::size_t size, std::size_t& read) override
-    {
-        return reader_.Read(buffer, size, read, timeoutMs_);
-    }
-
-private:
-    Reader reader_;
-    unsigned long timeoutMs_;
+    std::shared_ptr<Transfer> transfer_;
+    UniqueKernelHandle worker_;
 };
 
 class WinInternetSession : public InternetSession {
 public:
-    WinInternetSession(UniqueInternet session, unsigned long timeoutMs)
-        : session_(std::move(session)), timeoutMs_(timeoutMs)
-    {
-    }
+    explicit WinInternetSession(std::shared_ptr<UniqueInternet> session) : session_(std::move(session)) {}
 
     std::unique_ptr<UrlTransfer> OpenUrl(const std::string& url) override
     {
-        UniqueInternet handle(InternetOpenUrlA(session_.get(), url.c_str(), nullptr, 0, INTERNET_FLAG_RELOAD, 0));
-        if (!handle) return nullptr;
-        return std::make_unique<WinUrlTransfer>(std::move(handle), timeoutMs_);
+        auto transfer = std::make_shared<Transfer>();
+        transfer->session = session_;
+        transfer->url = url;
+        auto* owner = new std::shared_ptr<Transfer>(transfer);
+        UniqueKernelHandle worker(CreateThread(nullptr, 0, RunTransfer, owner, 0, nullptr));
+        if (!worker) {
+            delete owner;
+            return nullptr;
+        }
+
+        // Connecting, sending and the head of the answer are bounded together.
+        Transfer& t = *transfer;
+        t.Lock();
+        const ULONGLONG deadline = GetTickCount64() + kOpenTimeoutMs;
+        while (!t.opened && t.Wait(deadline)) {
+        }
+        const bool opened = t.opened, hasHandle = t.hasHandle;
+        if (!opened || !hasHandle) t.stop = true;
+        t.Unlock();
+        if (!opened || !hasHandle) return nullptr;
+        return std::make_unique<WinUrlTransfer>(std::move(transfer), std::move(worker));
     }
 
 private:
-    UniqueInternet session_;
-    unsigned long timeoutMs_;
+    std::shared_ptr<UniqueInternet> session_;
 };
 
 }  // namespace
 
 std::unique_ptr<InternetSession> WinInternet::Open()
 {
-    UniqueInternet session(InternetOpenA(nullptr, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
-    if (!session) return nullptr;
-    // Bounds the wait for the answer's head; the reads bound themselves.
-    DWORD timeout = receiveTimeoutMs_;
-    InternetSetOptionA(session.get(), INTERNET_OPTION_RECEIVE_TIMEOUT, &timeout, sizeof timeout);
-    return std::make_unique<WinInternetSession>(std::move(session), receiveTimeoutMs_);
+    auto session = std::make_shared<UniqueInternet>(
+        InternetOpenA(nullptr, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
+    if (!*session) return nullptr;
+    return std::make_unique<WinInternetSession>(std::move(session));
 }
 
 }  // namespace nivra::win32

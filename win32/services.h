@@ -41,10 +41,9 @@ public:
         // The whole request, connection to last byte. WinINet under Wine does
         // not honour the connect time-out, so this bounds a black-holed server.
         unsigned long deadlineMs = 8000;
-        std::size_t maxBodyBytes = 16u << 20;
     };
 
-    std::string Get(const std::string& url) override;
+    std::string Get(const std::string& url, std::size_t maxBytes) override;
     std::int64_t Head(const std::string& url) override;
 
 private:
@@ -64,8 +63,9 @@ class WinProcesses : public Processes {
 public:
     std::string ProgramFolder() override;
     std::string CommandLine() override;
-    void Exec(const std::string& commandLine) override;
-    void ShellOpen(const std::string& file, const std::string& parameters) override;
+    std::string SystemFolder() override;
+    void Exec(const std::string& program, const std::string& commandLine) override;
+    void ShellOpen(const std::string& program, const std::string& parameters) override;
     void Sleep(unsigned milliseconds) override;
     void EndProgramByWindowClass(const std::string& windowClass, unsigned exitCode) override;
 
@@ -77,14 +77,10 @@ private:
 };
 
 // WinINet for file transfers: the system's proxy settings, never the cache.
+// Opening a URL and each read are bounded in time.
 class WinInternet : public Internet {
 public:
-    // A read that waits longer than this for data fails: a stalled transfer ends.
-    explicit WinInternet(unsigned long receiveTimeoutMs = 10000) : receiveTimeoutMs_(receiveTimeoutMs) {}
     std::unique_ptr<InternetSession> Open() override;
-
-private:
-    unsigned long receiveTimeoutMs_;
 };
 
 class WinConnectivity : public Connectivity {

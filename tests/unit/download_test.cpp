@@ -175,6 +175,21 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"EndsBeforeItsLength", [](DownloadTest& t) { t.internet.answers[kUrl].blocks.resize(1); },
                   kInternetReadFailure},
         FaultCase{"RunsPastItsLength", [](DownloadTest& t) { t.internet.answers[kUrl].contentLength = 100; },
+                  kInternetReadFailure},
+        FaultCase{"RunsPastTheSizeRequest",
+                  [](DownloadTest& t) {
+                      t.http.Serve(kUrl, "", 100);
+                      t.internet.answers[kUrl].contentLength = -1;
+                  },
+                  kInternetReadFailure},
+        FaultCase{"RunsPastTheSizeRequestThoughItKeepsItsOwnLength", [](DownloadTest& t) { t.http.Serve(kUrl, "", 100); },
+                  kInternetReadFailure},
+        FaultCase{"UnsizedAndEndless",
+                  [](DownloadTest& t) {
+                      t.http.Serve(kUrl, "");
+                      t.internet.answers[kUrl].contentLength = -1;
+                      t.internet.answers[kUrl].endless = true;
+                  },
                   kInternetReadFailure}),
     [](const auto& info) { return info.param.name; });
 
@@ -210,7 +225,9 @@ TEST_F(ProgramDownloadTest, SignedProgramIsPutInPlaceWithItsSignature)
 
 TEST_F(ProgramDownloadTest, ProgramWithoutAValidSignatureIsRejected)
 {
-    for (const char* signature : std::initializer_list<const char*>{"", "forged", nullptr}) {
+    // A signature is short: an answer above the cap is none, however it ends.
+    const std::string oversized = FakeVerifier::Sign("new program") + std::string(kMaxSignatureBytes, ' ');
+    for (const char* signature : std::initializer_list<const char*>{"", "forged", oversized.c_str(), nullptr}) {
         if (signature)
             http.Serve(std::string(kExeUrl) + ".sig", signature);
         else

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -204,10 +205,12 @@ public:
     // Anything not served fails, as a 404 would.
     void Forget(const std::string& url) { answers_.erase(url); }
 
-    std::string Get(const std::string& url) override
+    std::string Get(const std::string& url, std::size_t maxBytes) override
     {
         events_.push_back("get " + url);
-        return Find(url).body;
+        const Answer& answer = Find(url);
+        if (answer.body.size() > maxBytes) throw HttpError("answer too large: " + url);
+        return answer.body;
     }
 
     std::int64_t Head(const std::string& url) override
@@ -265,13 +268,19 @@ public:
     {
     }
     std::string commandLine = "Kelvrin.exe";
+    std::vector<std::string> programs;  // the program file of every start, in order
 
     std::string ProgramFolder() override { return folder_; }
     std::string CommandLine() override { return commandLine; }
-    void Exec(const std::string& commandLine) override { events_.push_back("exec " + commandLine); }
-    void ShellOpen(const std::string& file, const std::string& parameters) override
+    std::string SystemFolder() override { return "C:\\Windows\\system32\\"; }
+    void Exec(const std::string& program, const std::string& commandLine) override
     {
-        events_.push_back("shell " + file + " " + parameters);
+        programs.push_back(program);
+        events_.push_back("exec " + commandLine);
+    }
+    void ShellOpen(const std::string& program, const std::string& parameters) override
+    {
+        events_.push_back("shell " + program + " " + parameters);
     }
     void Sleep(unsigned milliseconds) override { events_.push_back("sleep " + std::to_string(milliseconds)); }
     void EndProgramByWindowClass(const std::string& windowClass, unsigned exitCode) override
@@ -376,15 +385,19 @@ private:
     bool connected_ = false;
 };
 
-// A file is authentic when its signature reads "signed:" and the file's bytes.
+// A file is authentic when its signature reads "signed:" and a hash of the
+// file's bytes: short, as a real signature is.
 class FakeVerifier : public SignatureVerifier {
 public:
     explicit FakeVerifier(FakeFileSystem& files) : files_(files) {}
     bool Verify(const std::string& path, const std::string& signature) override
     {
-        return files_.Has(path) && signature == "signed:" + files_.Content(path);
+        return files_.Has(path) && signature == Sign(files_.Content(path));
     }
-    static std::string Sign(const std::string& bytes) { return "signed:" + bytes; }
+    static std::string Sign(const std::string& bytes)
+    {
+        return "signed:" + std::to_string(std::hash<std::string>{}(bytes));
+    }
 
 private:
     FakeFileSystem& files_;
@@ -401,6 +414,7 @@ public:
         std::int64_t contentLength = -1;
         std::vector<std::string> blocks;
         bool failAfterBlocks = false;
+        bool endless = false;  // after the blocks, full blocks without end
     };
     bool failOpen = false;
     std::map<std::string, Answer> answers;
@@ -431,8 +445,11 @@ private:
         {
             read = 0;
             if (next_ == a_.blocks.size()) {
-                if (a_.failAfterBlocks) return false;
-                return true;
+                if (a_.endless) {
+                    read = size;
+                    std::fill(buffer, buffer + size, 'x');
+                }
+                return !a_.failAfterBlocks;
             }
             const std::string& b = a_.blocks[next_++];
             read = std::min(size, b.size());
