@@ -19,6 +19,7 @@ constexpr const char* kStagedCopies[] = {"ReZenfarBibleUSB.exe", "ReTarvoskUSB.e
 constexpr const char* kStandaloneTextFiles[] = {"Update.txt", "Update_USB.txt"};
 
 constexpr char kClientProgram[] = "TarvoskUSB.exe";
+constexpr char kRestartTool[] = "Restart.exe";
 
 }  // namespace
 
@@ -78,7 +79,10 @@ void TfrmNivraUSB::RunStandaloneMode()
 
 void TfrmNivraUSB::StartMainProgram()
 {
-    s_.processes.Exec(g_.LaunchCommand);
+    // The command line names the program bare, as the main program expects;
+    // the file started is the one in the program folder, never one that the
+    // current folder or the search path offers.
+    s_.processes.Exec(g_.ExeFolder + kMainProgram, g_.LaunchCommand);
     s_.app.RequestEnd();
 }
 
@@ -92,7 +96,7 @@ void RunLauncher(DatabaseEngine& engine, Processes& processes, Application& app,
                  const std::function<void()>& createMainForm)
 {
     if (!engine.IsDatabaseEngineReady()) {
-        processes.Exec("Restart.exe");
+        processes.Exec(processes.ProgramFolder() + kRestartTool, kRestartTool);
         return;
     }
     app.Initialize();

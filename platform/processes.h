@@ -13,11 +13,15 @@ public:
     virtual std::string ProgramFolder() = 0;
     // The command line the program was started with, as the system gives it.
     virtual std::string CommandLine() = 0;
-    // Starts a program with WinExec and SW_SHOW; the result is not looked at.
-    virtual void Exec(const std::string& commandLine) = 0;
+    // The system's own folder, with its trailing backslash.
+    virtual std::string SystemFolder() = 0;
+    // Starts the program file at `program`, a full path that is never looked
+    // up elsewhere, with `commandLine` as the command line it sees, shown
+    // normally; the result is not looked at.
+    virtual void Exec(const std::string& program, const std::string& commandLine) = 0;
     // Opens a file with a program through the shell ("open", SW_SHOW); the
     // result is not looked at.
-    virtual void ShellOpen(const std::string& file, const std::string& parameters) = 0;
+    virtual void ShellOpen(const std::string& program, const std::string& parameters) = 0;
     // Ends the process that owns the first top-level window of the class, if
     // there is one, with the exit code. Failures are not reported.
     virtual void EndProgramByWindowClass(const std::string& windowClass, unsigned exitCode) = 0;

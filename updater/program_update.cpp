@@ -1,6 +1,8 @@
+#include <limits>
 #include <optional>
 
 #include "platform/application.h"
+#include "platform/file_names.h"
 #include "platform/files.h"
 #include "platform/http.h"
 #include "platform/processes.h"
@@ -42,12 +44,14 @@ std::string TrimAddress(const std::string& address)
 
 std::int64_t TfmUpdate::GetTotalDownloadSize(const std::string& serverBaseUrl)
 {
+    constexpr std::int64_t kMaxCount = std::numeric_limits<std::int64_t>::max();
     std::int64_t sum = 0;
     for (const auto& entry : g_.ServerList) {
         if (!entry.NeedsUpdate) continue;
-        // A size answer without a usable length adds nothing.
+        // A size answer without a usable length adds nothing; a sum that
+        // would overflow stays at the largest count.
         const std::int64_t length = s_.http.Head(TrimAddress(serverBaseUrl + entry.FileName));
-        if (length > 0) sum += length;
+        if (length > 0) sum = length > kMaxCount - sum ? kMaxCount : sum + length;
     }
     return sum;
 }
@@ -86,13 +90,9 @@ void TfmUpdate::UpdateMain(const std::string& serverBaseUrl)
     EndSuitePrograms();
 
     // The server's manifest is always fetched once the user has said yes.
-    TFileVersion* manifest = nullptr;
     for (auto& entry : g_.ServerList) {
         if (entry.FileName == g_.ManifestName) {
-            if (IsSafeManifestEntry(entry)) {
-                entry.NeedsUpdate = true;
-                manifest = &entry;
-            }
+            entry.NeedsUpdate = IsSafeManifestEntry(entry);
             break;
         }
     }
@@ -100,14 +100,16 @@ void TfmUpdate::UpdateMain(const std::string& serverBaseUrl)
     s_.window.SetStatusText("");
     s_.window.Show();
 
-    // The manifest is the record of what is current, so it comes last and
-    // only when every other file of the run has arrived.
+    // The manifest is the record of what is current, so every entry that
+    // Windows would store under its name comes last, and only when every
+    // other file of the run has arrived.
+    auto isManifest = [&](const TFileVersion& entry) { return SameFileNameOnWindows(entry.FileName, g_.ManifestName); };
     bool allArrived = true;
-    for (const auto& entry : g_.ServerList) {
-        if (!entry.NeedsUpdate || &entry == manifest) continue;
-        if (!DownloadEntry(serverBaseUrl, entry)) allArrived = false;
-    }
-    if (manifest && allArrived) DownloadEntry(serverBaseUrl, *manifest);
+    for (const auto& entry : g_.ServerList)
+        if (entry.NeedsUpdate && !isManifest(entry) && !DownloadEntry(serverBaseUrl, entry)) allArrived = false;
+    if (allArrived)
+        for (const auto& entry : g_.ServerList)
+            if (entry.NeedsUpdate && isManifest(entry)) DownloadEntry(serverBaseUrl, entry);
 
     s_.window.Hide();
 }

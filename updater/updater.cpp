@@ -121,7 +121,8 @@ void TfmUpdate::HandOff(const std::string& mode, const std::string& package)
     int found = -1;
     if (mode == "Main") {
         found = FindPackageFolder(s_.files, {g_.ExeFolder, bdata, gdata});
-        if (found >= 0) s_.processes.ShellOpen("notepad", g_.ExeFolder + "update.txt");
+        // Notepad by its full path: a "notepad" in the current folder is not the system's.
+        if (found >= 0) s_.processes.ShellOpen(s_.processes.SystemFolder() + "notepad.exe", g_.ExeFolder + "update.txt");
         arguments = " Main";
     } else if (mode == "Contents") {
         found = FindPackageFolder(s_.files, {bdata, gdata, g_.ExeFolder});
@@ -131,7 +132,7 @@ void TfmUpdate::HandOff(const std::string& mode, const std::string& package)
 
     const std::string unpacker = g_.ExeFolder + kUnpacker;
     if (s_.files.IsFile(unpacker))
-        s_.processes.Exec("\"" + unpacker + "\"" + arguments);
+        s_.processes.Exec(unpacker, "\"" + unpacker + "\"" + arguments);
     else
         s_.dialogs.ShowMessage(kUnpackerMissing);
 }

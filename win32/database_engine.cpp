@@ -15,6 +15,9 @@ constexpr unsigned short kInterfaceVersion = 500;
 
 bool BorlandDatabaseEngine::IsDatabaseEngineReady()
 {
+    // The engine is looked for where the system keeps libraries, never in the
+    // current folder, which may be anyone's.
+    SetDllDirectoryA("");
     // Keep a broken engine installation from stopping the start with a system box.
     UINT previousMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     HMODULE library = LoadLibraryA("IDAPI32.DLL");

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "win32/handles.h"
 #include "win32/services.h"
 
 namespace nivra::win32 {
@@ -22,11 +23,35 @@ std::string WinProcesses::ProgramFolder()
 
 std::string WinProcesses::CommandLine() { return GetCommandLineA(); }
 
-void WinProcesses::Exec(const std::string& commandLine) { WinExec(commandLine.c_str(), SW_SHOW); }
-
-void WinProcesses::ShellOpen(const std::string& file, const std::string& parameters)
+std::string WinProcesses::SystemFolder()
 {
-    ShellExecuteA(static_cast<HWND>(shellOwner_), "open", file.c_str(), parameters.c_str(), nullptr, SW_SHOW);
+    char buffer[MAX_PATH];
+    UINT n = GetSystemDirectoryA(buffer, MAX_PATH);
+    std::string folder(buffer, n < MAX_PATH ? n : 0);
+    if (!folder.empty() && folder.back() != '\\') folder += '\\';
+    return folder;
+}
+
+// What WinExec does, with the program file given, so that the system does
+// not go looking for it in the current folder.
+void WinProcesses::Exec(const std::string& program, const std::string& commandLine)
+{
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_SHOW;
+    PROCESS_INFORMATION started{};
+    std::vector<char> line(commandLine.begin(), commandLine.end());
+    line.push_back('\0');
+    if (!CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &started))
+        return;
+    UniqueKernelHandle process(started.hProcess), thread(started.hThread);
+}
+
+void WinProcesses::ShellOpen(const std::string& program, const std::string& parameters)
+{
+    ShellExecuteA(static_cast<HWND>(shellOwner_), "open", program.c_str(), parameters.c_str(), nullptr, SW_SHOW);
 }
 
 void WinProcesses::Sleep(unsigned milliseconds) { ::Sleep(milliseconds); }

@@ -53,6 +53,8 @@ TEST_F(LauncherTest, WithoutTheEngineOnlyTheRestartToolStarts)
     files.AddFile("C:\\prog\\ReKelvrin.exe");
     Start();
     EXPECT_EQ(events, (fakes::Events{"exec Restart.exe"}));
+    // Started from the program folder, never from the current folder.
+    EXPECT_EQ(processes.programs, std::vector<std::string>{"C:\\prog\\Restart.exe"});
 }
 
 TEST_F(LauncherTest, StandaloneRunDeletesInOrderRecordsAndStartsOnce)
@@ -77,6 +79,7 @@ TEST_F(LauncherTest, StandaloneRunDeletesInOrderRecordsAndStartsOnce)
     EXPECT_TRUE(files.Has("C:\\cwd\\Tolvique.exe"));
     EXPECT_EQ(IniWrites(), (std::vector<std::string>{"ini C:\\prog\\versioncheck.ini [Version] new=1"}));
     EXPECT_EQ(Starts(), (std::vector<std::string>{"exec ZenfarBibleUSB.exe 7316"}));
+    EXPECT_EQ(processes.programs, std::vector<std::string>{"C:\\prog\\ZenfarBibleUSB.exe"});
     EXPECT_EQ(std::string("ZenfarBibleUSB.exe 7316").size(), 23u);
     EXPECT_TRUE(Boxes().empty());
     EXPECT_EQ(app.title, kLauncherTitle);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "fakes.h"
 #include "updater/updater.h"
 
@@ -149,6 +151,41 @@ TEST_F(ProgramUpdateTest, FailedDownloadKeepsTheOldManifest)
     EXPECT_EQ(files.Content("C:\\prog\\b.txt"), "text");
     EXPECT_FALSE(files.Has("C:\\prog\\a.exe"));
     EXPECT_EQ(Boxes(), (std::vector<std::string>{std::string("message ") + kSignatureFailure}));
+}
+
+// Windows stores every one of these lines as the manifest, so each waits
+// until every other file has arrived.
+TEST_F(ProgramUpdateTest, EveryLineOfTheManifestsNameComesLast)
+{
+    ServeManifest("Update_Main.txt=2*\r\nupdate_main.txt=2*\r\na.txt=2*\r\nUPDATE_MAIN.TXT=3*\r\nb.txt=2*\r\n");
+    for (const char* name : {"update_main.txt", "UPDATE_MAIN.TXT", "a.txt", "b.txt"}) Offer(kMainBase, name, name);
+    Start("Kelvrin.exe Main");
+    EXPECT_EQ(Transfers(), (std::vector<std::string>{"open url " + kMainBase + "a.txt", "open url " + kMainBase + "b.txt",
+                                                     "open url " + kMainBase + "Update_Main.txt",
+                                                     "open url " + kMainBase + "update_main.txt",
+                                                     "open url " + kMainBase + "UPDATE_MAIN.TXT"}));
+}
+
+TEST_F(ProgramUpdateTest, NoLineOfTheManifestsNameAfterAFailedDownload)
+{
+    ServeManifest("update_main.txt=2*\r\na.txt=2*\r\n");
+    Offer(kMainBase, "update_main.txt", "update_main.txt=2*\r\na.txt=2*\r\n");
+    http.Serve(kMainBase + "a.txt", "", 1);  // sized, but never transferred
+    Start("Kelvrin.exe Main");
+    EXPECT_EQ(Transfers(), (std::vector<std::string>{"open url " + kMainBase + "a.txt"}));
+    EXPECT_FALSE(files.Has("C:\\prog\\Update_Main.txt"));
+}
+
+TEST_F(ProgramUpdateTest, SizeSumStopsAtTheLargestCountInsteadOfOverflowing)
+{
+    ServeManifest("a.txt=1*\r\nb.txt=1*\r\n");
+    constexpr std::int64_t kHuge = std::numeric_limits<std::int64_t>::max();
+    http.Serve(kMainBase + "a.txt", "", kHuge);
+    http.Serve(kMainBase + "b.txt", "", kHuge);
+    app.answerYes = false;
+    Start("Kelvrin.exe Main");
+    EXPECT_EQ(Matching(events, "ask "),
+              std::vector<std::string>{"ask " + MegabyteFigure(kHuge) + kSizeQuestionTail});
 }
 
 TEST_F(ProgramUpdateTest, TwoLevelFolderWithAMissingFirstLevelEndsTheRun)

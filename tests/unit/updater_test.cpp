@@ -110,13 +110,14 @@ TEST_P(HandOffTest, StartsTheUnpackerWhenAPackageWaits)
     Start(GetParam().commandLine);
 
     EXPECT_EQ(Starts(), GetParam().starts);
-    EXPECT_EQ(Shell(), GetParam().notepad ? std::vector<std::string>{"shell notepad C:\\My USB\\update.txt"}
+    EXPECT_EQ(Shell(), GetParam().notepad ? std::vector<std::string>{"shell C:\\Windows\\system32\\notepad.exe C:\\My USB\\update.txt"}
                                           : std::vector<std::string>{});
     EXPECT_EQ(Boxes(), GetParam().missingBox ? std::vector<std::string>{std::string("message ") + kUnpackerMissing}
                                              : std::vector<std::string>{});
     if (GetParam().notepad && !Starts().empty()) {
         EXPECT_LT(IndexOf(events, Shell()[0]), IndexOf(events, Starts()[0]));
     }
+    for (const auto& program : processes.programs) EXPECT_EQ(program, "C:\\My USB\\MoxtelUSB.exe");
     EXPECT_LT(IndexOf(events, "sleep 2000"), static_cast<std::ptrdiff_t>(events.size()));
 }
 
