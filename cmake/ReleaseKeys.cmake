@@ -2,6 +2,9 @@
 # into release_keys.h. There is no built-in trusted key: a Windows build
 # without one does not configure.
 set(_keys_source "")
+set(NIVRA_TRUSTS_TEST_KEY OFF)
+file(READ "${PROJECT_SOURCE_DIR}/tests/keys/test-release-pub.pem" _test_pem)
+string(STRIP "${_test_pem}" _test_pem)
 foreach(_key IN LISTS NIVRA_RELEASE_KEYS)
     if(NOT EXISTS "${_key}")
         message(FATAL_ERROR "NIVRA_RELEASE_KEYS: no such file: ${_key}")
@@ -11,6 +14,9 @@ foreach(_key IN LISTS NIVRA_RELEASE_KEYS)
         message(FATAL_ERROR "NIVRA_RELEASE_KEYS: ${_key} is not a PEM public key")
     endif()
     string(STRIP "${_pem}" _pem)
+    if(_pem STREQUAL _test_pem)
+        set(NIVRA_TRUSTS_TEST_KEY ON)
+    endif()
     string(APPEND _keys_source "    R\"pem(${_pem})pem\",\n")
 endforeach()
 
@@ -18,7 +24,12 @@ if(WIN32 AND _keys_source STREQUAL "")
     message(FATAL_ERROR
         "NIVRA_RELEASE_KEYS is empty: the programs need at least one release public key "
         "(a PEM file) to check program files. Pass -DNIVRA_RELEASE_KEYS=path/to/release-pub.pem; "
-        "the windows preset passes the test key in tests/keys.")
+        "the windows-test preset passes the test key in tests/keys, for the tests and the demo.")
+endif()
+if(NIVRA_TRUSTS_TEST_KEY)
+    message(WARNING
+        "This build trusts the test key in tests/keys, whose private half is in the repository: "
+        "anyone can sign a program it takes. It is for the tests and the demo only; do not ship it.")
 endif()
 
 file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/generated/release_keys.h" CONTENT

@@ -3,7 +3,7 @@
 # programs with their test fixtures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-for preset in native windows; do
+for preset in native windows-test; do
   cmake --preset "$preset" -Wno-dev >/dev/null
   cmake --build --preset "$preset"
 done

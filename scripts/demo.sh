@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh > /tmp/nivra-demo-setup.log 2>&1 || { tail -n 40 /tmp/nivra-demo-setup.log; exit 1; }
-for preset in windows; do
+for preset in windows-test; do
   cmake --preset "$preset" -Wno-dev >/dev/null
   cmake --build --preset "$preset" >/dev/null
 done

@@ -12,7 +12,7 @@ from dataclasses import dataclass, field
 from pathlib import Path
 
 REPO = Path(__file__).resolve().parents[3]
-BUILD = Path(os.environ.get("NIVRA_WINDOWS_BUILD", REPO / "build" / "windows"))
+BUILD = Path(os.environ.get("NIVRA_WINDOWS_BUILD", REPO / "build" / "windows-test"))
 FIXTURES = BUILD / "tests" / "fixtures"
 PREFIX = Path(os.environ.get("WINEPREFIX", Path.home() / ".wine"))
 DRIVE_C = PREFIX / "drive_c"
