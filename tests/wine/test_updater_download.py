@@ -10,7 +10,7 @@ from PIL import Image
 
 from harness.httpserver import Route
 from harness.signing import wrong_key
-from harness.wine import REPO, screenshot, windows
+from harness.wine import DRIVE_C, REPO, screenshot, windows
 from updater_setup import (CONTENTS, CONTENTS_FAILED, MAIN, QUESTION_TAIL, TITLE, UpdaterSetup, offer,
                            temporary_files)
 
@@ -46,6 +46,9 @@ FAULTS = {
     "reset": (dict(body=PACKAGE, mode="reset", head=Route(PACKAGE)), "Failure during InternetReadFile"),
     "longer than announced": (dict(body=PACKAGE, mode="chunked-overlong"), "Failure during InternetReadFile"),
     "stall": (dict(body=PACKAGE, mode="stall", head=Route(PACKAGE)), "Failure during InternetReadFile"),
+    "transfer never answers": (dict(body=PACKAGE, mode="silent", head=Route(PACKAGE)),
+                               "Failure during InternetOpenUrl "),
+    "endless past the announced size": (dict(mode="endless", head=Route(PACKAGE)), "Failure during InternetReadFile"),
 }
 
 
@@ -58,7 +61,27 @@ def test_failed_transfer_leaves_the_target_and_no_temporary_file(contents, updat
 
     assert [b["text"] for b in run.boxes] == [message]
     assert all(b["caption"] == TITLE for b in run.boxes)
+    assert run.seconds < 60
     unchanged(contents)
+
+
+@pytest.mark.slow
+def test_endless_transfer_without_any_size_ends_at_the_bound(contents, update_server):
+    update_server.serve(CONTENTS + "Bible.zip", mode="endless", head=Route(mode="nolength"))
+    run = contents.run("Contents", "Bible.zip", timeout=300)
+    assert [b["text"] for b in run.boxes] == ["Failure during InternetReadFile"]
+    unchanged(contents)
+
+
+def test_download_leaves_no_copy_in_the_user_profile(contents, update_server):
+    marker = b"PK\x03\x04 a package found nowhere else " + bytes(range(256)) * 64
+    update_server.serve(CONTENTS + "Bible.zip", marker)
+    run = contents.run("Contents", "Bible.zip")
+    assert run.boxes == []
+    assert contents.install.read("bdata/Bible.zip") == marker
+    copies = [p for p in (DRIVE_C / "users").rglob("*")
+              if p.is_file() and p.stat().st_size == len(marker) and p.read_bytes() == marker]
+    assert copies == []
 
 
 @pytest.mark.parametrize("signature", ["tampered", "missing", "wrong key", "not DER"])
