@@ -7,9 +7,9 @@ namespace nivra {
 int CountChangedEntries(const ManifestEntries& server, const ManifestEntries& local)
 {
     int changed = 0;
-    for (const auto& s : server)
-        for (const auto& l : local)
-            if (SameFile(s, l) && VersionDiffers(s, l)) ++changed;
+    ForEachSameFilePair(server, local, [&](const TFileVersion& s, const TFileVersion& l) {
+        if (VersionDiffers(s, l)) ++changed;
+    });
     return changed;
 }
 

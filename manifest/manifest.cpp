@@ -71,6 +71,19 @@ void SaveLocalManifest(FileSystem& files, const std::string& folder,
     files.WriteAll(folder + manifestName, text);
 }
 
+ManifestIndex::ManifestIndex(const ManifestEntries& local)
+{
+    positions_.reserve(local.size());
+    for (std::size_t i = 0; i < local.size(); ++i) positions_[local[i].FileName].push_back(i);
+}
+
+const std::vector<std::size_t>& ManifestIndex::Positions(std::string_view name) const
+{
+    static const std::vector<std::size_t> kNone;
+    const auto it = positions_.find(name);
+    return it == positions_.end() ? kNone : it->second;
+}
+
 namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }

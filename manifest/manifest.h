@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace nivra {
@@ -44,10 +46,36 @@ void SaveLocalManifest(FileSystem& files, const std::string& folder,
 // outside the program folder.
 bool IsSafeManifestEntry(const TFileVersion& entry);
 
-inline bool SameFile(const TFileVersion& a, const TFileVersion& b) { return a.FileName == b.FileName; }
 inline bool VersionDiffers(const TFileVersion& a, const TFileVersion& b)
 {
     return a.VersionString != b.VersionString;
+}
+
+// The local entries by file name, so that a server entry finds the entries
+// of its name without a pass over the whole local list: a manifest may hold
+// hundreds of thousands of lines. Names are keyed by their exact bytes, as
+// they compare. The index refers to the entries' names, so the entries must
+// outlive it unchanged.
+class ManifestIndex {
+public:
+    explicit ManifestIndex(const ManifestEntries& local);
+    ManifestIndex(ManifestEntries&&) = delete;  // its names would dangle
+
+    // The positions of the entries of that name, in local order; empty when none.
+    const std::vector<std::size_t>& Positions(std::string_view name) const;
+
+private:
+    std::unordered_map<std::string_view, std::vector<std::size_t>> positions_;
+};
+
+// Calls visit(serverEntry, localEntry) for every pair of entries of the same
+// file name: in server order, and for each server entry in local order.
+template <typename Visit>
+void ForEachSameFilePair(const ManifestEntries& server, const ManifestEntries& local, Visit&& visit)
+{
+    const ManifestIndex index(local);
+    for (const auto& s : server)
+        for (std::size_t i : index.Positions(s.FileName)) visit(s, local[i]);
 }
 
 }  // namespace nivra

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <optional>
 
 #include "platform/application.h"
@@ -11,17 +12,15 @@ namespace nivra {
 
 bool FlagChangedEntries(ManifestEntries& server, const ManifestEntries* local)
 {
+    std::optional<ManifestIndex> index;
+    if (local) index.emplace(*local);
     bool any = false;
     for (auto& entry : server) {
         entry.NeedsUpdate = true;
-        if (local) {
-            bool named = false, differs = false;
-            for (const auto& l : *local) {
-                if (!SameFile(entry, l)) continue;
-                named = true;
-                differs = differs || VersionDiffers(entry, l);
-            }
-            entry.NeedsUpdate = !named || differs;
+        if (index) {
+            const auto& named = index->Positions(entry.FileName);
+            const auto differs = [&](std::size_t i) { return VersionDiffers(entry, (*local)[i]); };
+            entry.NeedsUpdate = named.empty() || std::any_of(named.begin(), named.end(), differs);
         }
         // A refused entry is never downloaded, so it is never flagged either.
         if (!IsSafeManifestEntry(entry)) entry.NeedsUpdate = false;

@@ -89,6 +89,17 @@ TEST(ParseManifest, OneEntryPerLineEmptyLinesIncluded)
     EXPECT_EQ(entries[2].Folder, "x\\");
 }
 
+TEST(ForEachSameFilePair, PairsExactNamesInServerOrderThenLocalOrder)
+{
+    const ManifestEntries server = ParseManifest({"a=1*", "b=1*", "A=1*", "a=2*", "x=1*"});
+    const ManifestEntries local = ParseManifest({"b=0*", "a=0*", "a =0*", "a=9*", "=0*"});
+    std::vector<std::pair<std::ptrdiff_t, std::ptrdiff_t>> pairs;
+    ForEachSameFilePair(server, local, [&](const TFileVersion& s, const TFileVersion& l) {
+        pairs.emplace_back(&s - server.data(), &l - local.data());
+    });
+    EXPECT_EQ(pairs, (std::vector<std::pair<std::ptrdiff_t, std::ptrdiff_t>>{{0, 1}, {0, 3}, {1, 0}, {3, 1}, {3, 3}}));
+}
+
 struct SafeCase {
     const char* name;
     const char* folder;
