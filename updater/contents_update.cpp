@@ -10,12 +10,12 @@ ManifestLines RecordPackageLine(const ManifestLines& local, const std::string& s
 {
     const ManifestEntries entries = ParseManifest(local);
     const ManifestIndex index(entries);
-    const auto& named = index.Positions(ParseManifestLine(serverLine).FileName);
+    const std::size_t first = index.First(ParseManifestLine(serverLine).FileName);
     ManifestLines lines = local;
-    if (named.empty())
+    if (first == ManifestIndex::npos)
         lines.push_back(serverLine);
     else
-        lines[named.front()] = serverLine;
+        lines[first] = serverLine;
     return lines;
 }
 

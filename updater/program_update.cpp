@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <optional>
 
 #include "platform/application.h"
@@ -18,9 +17,10 @@ bool FlagChangedEntries(ManifestEntries& server, const ManifestEntries* local)
     for (auto& entry : server) {
         entry.NeedsUpdate = true;
         if (index) {
-            const auto& named = index->Positions(entry.FileName);
-            const auto differs = [&](std::size_t i) { return VersionDiffers(entry, (*local)[i]); };
-            entry.NeedsUpdate = named.empty() || std::any_of(named.begin(), named.end(), differs);
+            std::size_t i = index->First(entry.FileName);
+            entry.NeedsUpdate = i == ManifestIndex::npos;
+            for (; i != ManifestIndex::npos && !entry.NeedsUpdate; i = index->Next(i))
+                entry.NeedsUpdate = VersionDiffers(entry, (*local)[i]);
         }
         // A refused entry is never downloaded, so it is never flagged either.
         if (!IsSafeManifestEntry(entry)) entry.NeedsUpdate = false;
