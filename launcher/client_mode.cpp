@@ -97,9 +97,9 @@ void TfrmNivraUSB::CheckContentsList(const std::string& serverBaseUrl)
 
     if (auto local = LoadLocalManifest(s_.files, g_.ExeFolder, g_.ManifestName)) {
         g_.LocalList = ParseManifest(*local);
-        for (const auto& server : g_.ServerList)
-            for (const auto& entry : g_.LocalList)
-                if (SameFile(server, entry)) RunVersionStatement(ADOQuery3, server.FileName, VersionDiffers(server, entry));
+        ForEachSameFilePair(g_.ServerList, g_.LocalList, [&](const TFileVersion& server, const TFileVersion& entry) {
+            RunVersionStatement(ADOQuery3, server.FileName, VersionDiffers(server, entry));
+        });
     } else {
         for (const auto& server : g_.ServerList) RunVersionStatement(ADOQuery3, server.FileName, true);
     }

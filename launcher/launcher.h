@@ -88,7 +88,7 @@ private:
 
 // The number of pairs of a server and a local entry that name the same
 // file with different versions.
-int CountChangedEntries(const ManifestEntries& server, const ManifestEntries& local);
+std::int64_t CountChangedEntries(const ManifestEntries& server, const ManifestEntries& local);
 
 // The program's start-up: the database engine test, then either the restart
 // tool or the application with its hidden main form.

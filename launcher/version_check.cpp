@@ -4,18 +4,19 @@
 
 namespace nivra {
 
-int CountChangedEntries(const ManifestEntries& server, const ManifestEntries& local)
+std::int64_t CountChangedEntries(const ManifestEntries& server, const ManifestEntries& local)
 {
-    int changed = 0;
-    for (const auto& s : server)
-        for (const auto& l : local)
-            if (SameFile(s, l) && VersionDiffers(s, l)) ++changed;
+    // Wide enough for every pair of two manifests of repeated names.
+    std::int64_t changed = 0;
+    ForEachSameFilePair(server, local, [&](const TFileVersion& s, const TFileVersion& l) {
+        if (VersionDiffers(s, l)) ++changed;
+    });
     return changed;
 }
 
 void TfrmNivraUSB::CheckVersionList(const std::string& serverBaseUrl)
 {
-    int changed = 0;
+    std::int64_t changed = 0;
     IniFile ini(s_.profiles, g_.ExeFolder + g_.IniFileName);
 
     try {

@@ -1,5 +1,7 @@
 #include "manifest/manifest.h"
 
+#include <functional>
+
 #include "platform/file_names.h"
 #include "platform/files.h"
 #include "platform/http.h"
@@ -73,6 +75,35 @@ void SaveLocalManifest(FileSystem& files, const std::string& folder,
     TemporaryFile temporary(files, path + ".tmp");
     files.WriteAll(temporary.path(), text);
     temporary.PutInPlaceOf(path);
+}
+
+ManifestIndex::ManifestIndex(const ManifestEntries& local) : local_(local), next_(local.size(), npos)
+{
+    std::size_t size = 16;
+    while (size < 2 * local.size()) size *= 2;
+    slots_.resize(size);
+    // From the last entry to the first, so that each name's chain starts at
+    // its first entry and runs in local order.
+    for (std::size_t i = local.size(); i-- > 0;) {
+        const std::size_t hash = std::hash<std::string_view>()(local[i].FileName);
+        Slot& slot = slots_[SlotOf(local[i].FileName, hash)];
+        next_[i] = slot.first;
+        slot = {hash, i};
+    }
+}
+
+std::size_t ManifestIndex::SlotOf(std::string_view name, std::size_t hash) const
+{
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t s = hash & mask;
+    while (slots_[s].first != npos && (slots_[s].hash != hash || local_[slots_[s].first].FileName != name))
+        s = (s + 1) & mask;
+    return s;
+}
+
+std::size_t ManifestIndex::First(std::string_view name) const
+{
+    return slots_[SlotOf(name, std::hash<std::string_view>()(name))].first;
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,10 +55,53 @@ inline constexpr const char* kSettingsFiles[] = {"NivraUSB.ini", "Kelvrin.ini"};
 // entry that names a settings file.
 bool IsSafeManifestEntry(const TFileVersion& entry);
 
-inline bool SameFile(const TFileVersion& a, const TFileVersion& b) { return a.FileName == b.FileName; }
 inline bool VersionDiffers(const TFileVersion& a, const TFileVersion& b)
 {
     return a.VersionString != b.VersionString;
+}
+
+// The local entries by file name, so that a server entry finds the entries
+// of its name without a pass over the whole local list: a manifest may hold
+// hundreds of thousands of lines. Names are keyed by their exact bytes, as
+// they compare. The index reads the entries' names, so the entries must
+// outlive it unchanged.
+//
+// Open addressing rather than std::unordered_map: a lookup touches one slot
+// and the entry it names instead of a bucket and a chain of nodes allocated
+// one by one, and at this size every touch is a cache miss.
+class ManifestIndex {
+public:
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+    explicit ManifestIndex(const ManifestEntries& local);
+    ManifestIndex(ManifestEntries&&) = delete;  // the entries would be gone before the index
+
+    // The position of the first local entry of that name, or npos.
+    std::size_t First(std::string_view name) const;
+    // The position of the next local entry with the name of the one at `position`, or npos.
+    std::size_t Next(std::size_t position) const { return next_[position]; }
+
+private:
+    struct Slot {
+        std::size_t hash = 0;
+        std::size_t first = npos;  // npos: the slot is free
+    };
+    // The slot that holds the name, or the free slot where it would go.
+    std::size_t SlotOf(std::string_view name, std::size_t hash) const;
+
+    const ManifestEntries& local_;
+    std::vector<Slot> slots_;         // a power of two, at most half of them used
+    std::vector<std::size_t> next_;   // for each local entry, the next one of its name
+};
+
+// Calls visit(serverEntry, localEntry) for every pair of entries of the same
+// file name: in server order, and for each server entry in local order.
+template <typename Visit>
+void ForEachSameFilePair(const ManifestEntries& server, const ManifestEntries& local, Visit&& visit)
+{
+    const ManifestIndex index(local);
+    for (const auto& s : server)
+        for (std::size_t i = index.First(s.FileName); i != ManifestIndex::npos; i = index.Next(i)) visit(s, local[i]);
 }
 
 }  // namespace nivra

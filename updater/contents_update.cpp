@@ -8,15 +8,14 @@ namespace nivra {
 
 ManifestLines RecordPackageLine(const ManifestLines& local, const std::string& serverLine)
 {
-    const std::string name = ParseManifestLine(serverLine).FileName;
+    const ManifestEntries entries = ParseManifest(local);
+    const ManifestIndex index(entries);
+    const std::size_t first = index.First(ParseManifestLine(serverLine).FileName);
     ManifestLines lines = local;
-    for (auto& line : lines) {
-        if (ParseManifestLine(line).FileName == name) {
-            line = serverLine;
-            return lines;
-        }
-    }
-    lines.push_back(serverLine);
+    if (first == ManifestIndex::npos)
+        lines.push_back(serverLine);
+    else
+        lines[first] = serverLine;
     return lines;
 }
 

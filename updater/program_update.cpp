@@ -13,17 +13,16 @@ namespace nivra {
 
 bool FlagChangedEntries(ManifestEntries& server, const ManifestEntries* local)
 {
+    std::optional<ManifestIndex> index;
+    if (local) index.emplace(*local);
     bool any = false;
     for (auto& entry : server) {
         entry.NeedsUpdate = true;
-        if (local) {
-            bool named = false, differs = false;
-            for (const auto& l : *local) {
-                if (!SameFile(entry, l)) continue;
-                named = true;
-                differs = differs || VersionDiffers(entry, l);
-            }
-            entry.NeedsUpdate = !named || differs;
+        if (index) {
+            std::size_t i = index->First(entry.FileName);
+            entry.NeedsUpdate = i == ManifestIndex::npos;
+            for (; i != ManifestIndex::npos && !entry.NeedsUpdate; i = index->Next(i))
+                entry.NeedsUpdate = VersionDiffers(entry, (*local)[i]);
         }
         // A refused entry is never downloaded, so it is never flagged either.
         if (!IsSafeManifestEntry(entry)) entry.NeedsUpdate = false;

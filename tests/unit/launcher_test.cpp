@@ -201,6 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
         CountCase{"TrailingBlankIsAnotherVersion", {"a=1 *"}, {"a=1*"}, 1},
         CountCase{"FolderDoesNotCount", {"a=1*x\\"}, {"a=1*y\\"}, 0},
         CountCase{"EveryMatchingLocalEntryCounts", {"a=2*"}, {"a=2*", "a=1*", "a=0*"}, 2},
+        CountCase{"RepeatedOnBothSidesCountsEveryPair", {"a=2*", "b=1*", "a=3*"}, {"a=2*", "a=1*", "b=2*"}, 4},
         CountCase{"LongerLocalCopyFullyCompared", {"a=1*"}, {"b=1*", "c=1*", "a=9*"}, 1}),
     [](const auto& info) { return info.param.name; });
 

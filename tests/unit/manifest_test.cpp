@@ -89,6 +89,33 @@ TEST(ParseManifest, OneEntryPerLineEmptyLinesIncluded)
     EXPECT_EQ(entries[2].Folder, "x\\");
 }
 
+TEST(ForEachSameFilePair, PairsExactNamesInServerOrderThenLocalOrder)
+{
+    const ManifestEntries server = ParseManifest({"a=1*", "b=1*", "A=1*", "a=2*", "x=1*"});
+    const ManifestEntries local = ParseManifest({"b=0*", "a=0*", "a =0*", "a=9*", "=0*"});
+    std::vector<std::pair<std::ptrdiff_t, std::ptrdiff_t>> pairs;
+    ForEachSameFilePair(server, local, [&](const TFileVersion& s, const TFileVersion& l) {
+        pairs.emplace_back(&s - server.data(), &l - local.data());
+    });
+    EXPECT_EQ(pairs, (std::vector<std::pair<std::ptrdiff_t, std::ptrdiff_t>>{{0, 1}, {0, 3}, {1, 0}, {3, 1}, {3, 3}}));
+}
+
+// A power of two of names fills the table as far as it ever gets, half its
+// slots, so that many lookups collide and probe on.
+TEST(ManifestIndex, FindsEveryNameOfAFullTable)
+{
+    constexpr std::size_t kNames = 4096;
+    ManifestLines lines;
+    for (std::size_t i = 0; i < kNames; ++i) lines.push_back("f" + std::to_string(i) + "=1*");
+    const ManifestEntries local = ParseManifest(lines);
+    const ManifestIndex index(local);
+    for (std::size_t i = 0; i < kNames; ++i) {
+        ASSERT_EQ(index.First("f" + std::to_string(i)), i);
+        ASSERT_EQ(index.Next(i), ManifestIndex::npos);
+        ASSERT_EQ(index.First("g" + std::to_string(i)), ManifestIndex::npos);
+    }
+}
+
 struct SafeCase {
     const char* name;
     const char* folder;

@@ -252,6 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
         FlagCase{"TrailingBlankIsAnotherVersion", {"a=1 *"}, ManifestLines{"a=1*"}, {true}},
         FlagCase{"FolderChangeAloneIsNoChange", {"a=1*x\\"}, ManifestLines{"a=1*y\\"}, {false}},
         FlagCase{"LocalTwiceOneDiffers", {"a=2*"}, ManifestLines{"a=1*", "a=2*"}, {true}},
+        FlagCase{"LocalTwiceLaterDiffers", {"a=2*"}, ManifestLines{"a=2*", "a=1*"}, {true}},
         FlagCase{"LocalTwiceBothEqual", {"a=2*"}, ManifestLines{"a=2*", "a=2*"}, {false}},
         FlagCase{"ServerTwice", {"a=2*", "a=1*"}, ManifestLines{"a=1*"}, {true, false}},
         FlagCase{"RefusedNeverFlagged", {"..\\a=1*", "b=1*C:\\"}, std::nullopt, {false, false}}),
