@@ -5,7 +5,9 @@ a bare program that only starts the main program; the comparator
 (bare_check.exe), which does the least the launcher must do (initialise the
 database engine, one WinINet GET of the manifest on loopback, start the main
 program); the comparator with COM initialised and with a hidden window too,
-which the launcher needs for its application and its form; and the real
+which the launcher needs for its application and its form (a COM apartment
+makes a window of its own, and the first window of a process starts Wine's
+display driver, winex11.drv); and the real
 NivraUSB.exe, against a standalone server on loopback and against a silent
 one. The programs take turns in each round, so that a slower spell of the
 machine weighs on all of them alike."""
@@ -83,7 +85,8 @@ def main():
     print(f"launcher / comparator: {ratio:.2f}x (goal within {GOAL}x){'' if ratio <= GOAL else ': missed'}")
     print(f"launcher / comparator + COM apartment + hidden window: {median['launcher'] / median['gui']:.2f}x; "
           f"COM adds {(median['com'] - median['check']) * 1000:.0f} ms to the comparator, "
-          f"the window {(median['gui'] - median['com']) * 1000:.0f} ms more")
+          f"the window {(median['gui'] - median['com']) * 1000:.0f} ms more (Wine's display driver starts with "
+          f"the first window)")
     print(f"launcher overhead on loopback: {(median['launcher'] - median['bare']) * 1000:.0f} ms; "
           f"with a silent server: {(silent - median['bare']) * 1000:.0f} ms")
 
