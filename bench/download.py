@@ -48,13 +48,13 @@ def peak_memory(proc) -> dict:
     return {"peak_kib": peak}
 
 
-def served_seconds(server: HttpServer, path: str, fetch) -> float:
-    """Runs fetch and gives the server's time from the arrival of its one GET
-    of path to the last byte of the answer."""
+def served(server: HttpServer, path: str, fetch):
+    """Runs fetch; gives the server's time from the arrival of its one GET of
+    path to the last byte of the answer, and what fetch returned."""
     before = len(server.requests)
-    fetch()
+    result = fetch()
     [get] = [r for r in server.requests[before:] if r.method == "GET" and r.path == path]
-    return get.answered - get.received
+    return get.answered - get.received, result
 
 
 def updater_download(server: HttpServer, name: str, size: int) -> tuple[float, int]:
@@ -62,28 +62,26 @@ def updater_download(server: HttpServer, name: str, size: int) -> tuple[float, i
     usb = Install(f"bench-{size // MIB}")
     updater = UpdaterSetup(usb, {name[:-4]: True})
     usb.write("Update_Contents.txt", "")
-    runs = []
-    seconds = served_seconds(server, CONTENTS + name,
-                             lambda: runs.append(updater.run("Contents", name, during=peak_memory, timeout=600)))
+    seconds, run = served(server, CONTENTS + name,
+                          lambda: updater.run("Contents", name, during=peak_memory, timeout=600))
     if usb.file(name).stat().st_size != size:
         raise RuntimeError("the package did not arrive whole")
     usb.file(name).unlink()
-    return size / seconds, runs[0].extra["peak_kib"]
+    return size / seconds, run.extra["peak_kib"]
 
 
 def bare_download(server: HttpServer, install: Install, name: str, size: int) -> float:
     out = install.file(name)
-    runs = []
-    seconds = served_seconds(server, CONTENTS + name, lambda: runs.append(
-        install.run("bare_download.exe", [BASE_URL + CONTENTS + name, to_windows(out)], timeout=600)))
-    if runs[0].exit_code != 0 or out.stat().st_size != size:
+    seconds, run = served(server, CONTENTS + name, lambda: install.run(
+        "bare_download.exe", [BASE_URL + CONTENTS + name, to_windows(out)], timeout=600))
+    if run.exit_code != 0 or out.stat().st_size != size:
         raise RuntimeError("the bare loop did not get the package whole")
     out.unlink()
     return size / seconds
 
 
 def curl_download(server: HttpServer, name: str, size: int) -> float:
-    seconds = served_seconds(server, CONTENTS + name, lambda: subprocess.run(
+    seconds, _ = served(server, CONTENTS + name, lambda: subprocess.run(
         ["curl", "-sf", "-o", "/dev/null", BASE_URL + CONTENTS + name], check=True))
     return size / seconds
 
