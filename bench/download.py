@@ -1,11 +1,15 @@
 """Download benchmark of the updater under Wine (run through download.sh).
 
-Downloads a 100 MiB package over loopback with the real download routine
-(Kelvrin.exe Contents) and with native curl from the same server in the same
-run, and reports both throughputs; then the updater's peak memory for a
-1 MiB and a 200 MiB package."""
+Downloads a 100 MiB package over loopback from one server, in each of a few
+rounds, three ways: with the real download routine (Kelvrin.exe Contents),
+with the bare 8 KiB WinINet read loop under Wine (bare_download.exe) and with
+native curl. Each throughput is the server's own time from the request's
+arrival to the last byte sent, so that the start-up of a program does not
+count; the figures are medians over the rounds. Then the updater's peak
+memory for a 1 MiB and a 200 MiB package."""
 
 import os
+import statistics
 import subprocess
 import sys
 import time
@@ -14,10 +18,14 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests" / "wine"))
 
 from harness.httpserver import HttpServer  # noqa: E402
-from harness.wine import Install  # noqa: E402
+from harness.wine import Install, to_windows  # noqa: E402
 from updater_setup import CONTENTS, UpdaterSetup  # noqa: E402
 
 MIB = 1 << 20
+ROUNDS = 3
+SIZE_MIB = 100
+GOAL = 0.9  # the updater against the bare loop
+BASE_URL = "http://127.0.0.1:9000"
 
 
 def serve_package(server: HttpServer, name: str, size: int):
@@ -40,38 +48,75 @@ def peak_memory(proc) -> dict:
     return {"peak_kib": peak}
 
 
-def updater_download(server: HttpServer, size_mib: int) -> tuple[float, int]:
-    name = f"Package{size_mib}.zip"
-    serve_package(server, name, size_mib * MIB)
-    usb = Install(f"bench-{size_mib}")
+def served(server: HttpServer, path: str, fetch):
+    """Runs fetch; gives the server's time from the arrival of its one GET of
+    path to the last byte of the answer, and what fetch returned."""
+    before = len(server.requests)
+    result = fetch()
+    [get] = [r for r in server.requests[before:] if r.method == "GET" and r.path == path]
+    return get.answered - get.received, result
+
+
+def updater_download(server: HttpServer, name: str, size: int) -> tuple[float, int]:
+    """Throughput and peak memory of Kelvrin.exe Contents for a served package."""
+    usb = Install(f"bench-{size // MIB}")
     updater = UpdaterSetup(usb, {name[:-4]: True})
     usb.write("Update_Contents.txt", "")
-    run = updater.run("Contents", name, during=peak_memory, timeout=600)
-    if usb.file(name).stat().st_size != size_mib * MIB:
+    seconds, run = served(server, CONTENTS + name,
+                          lambda: updater.run("Contents", name, during=peak_memory, timeout=600))
+    if usb.file(name).stat().st_size != size:
         raise RuntimeError("the package did not arrive whole")
-    [get] = [r for r in server.requests if r.method == "GET" and r.path == CONTENTS + name]
-    seconds = get.answered - get.received
     usb.file(name).unlink()
-    return size_mib * MIB / seconds, run.extra["peak_kib"]
+    return size / seconds, run.extra["peak_kib"]
 
 
-def curl_download(url: str) -> float:
-    out = subprocess.run(["curl", "-s", "-o", "/dev/null", "-w", "%{speed_download}", url],
-                         check=True, capture_output=True, text=True).stdout
-    return float(out)
+def bare_download(server: HttpServer, install: Install, name: str, size: int) -> float:
+    out = install.file(name)
+    seconds, run = served(server, CONTENTS + name, lambda: install.run(
+        "bare_download.exe", [BASE_URL + CONTENTS + name, to_windows(out)], timeout=600))
+    if run.exit_code != 0 or out.stat().st_size != size:
+        raise RuntimeError("the bare loop did not get the package whole")
+    out.unlink()
+    return size / seconds
+
+
+def curl_download(server: HttpServer, name: str, size: int) -> float:
+    seconds, _ = served(server, CONTENTS + name, lambda: subprocess.run(
+        ["curl", "-sf", "-o", "/dev/null", BASE_URL + CONTENTS + name], check=True))
+    return size / seconds
 
 
 def main():
     server = HttpServer("127.0.0.1", 9000)
     try:
-        updater_rate, _ = updater_download(server, 100)
-        curl_rate = curl_download(f"http://127.0.0.1:9000{CONTENTS}Package100.zip")
-        print(f"100 MiB over loopback: updater {updater_rate / MIB:7.1f} MiB/s, curl {curl_rate / MIB:7.1f} MiB/s "
-              f"({updater_rate / curl_rate:.0%} of curl; goal at least 50%)")
+        name, size = f"Package{SIZE_MIB}.zip", SIZE_MIB * MIB
+        serve_package(server, name, size)
+        bare = Install("bench-bare-download")
+        bare.copy_program("bare_download.exe")
+        rates = {"updater": [], "bare": [], "curl": []}
+        for _ in range(ROUNDS):
+            rates["updater"].append(updater_download(server, name, size)[0])
+            rates["bare"].append(bare_download(server, bare, name, size))
+            rates["curl"].append(curl_download(server, name, size))
+        median = {k: statistics.median(v) for k, v in rates.items()}
+
+        print(f"{SIZE_MIB} MiB over loopback, median of {ROUNDS} rounds, request to last byte at the server:")
+        for key, label in (("updater", "updater (Kelvrin.exe Contents)"),
+                           ("bare", "bare 8 KiB WinINet loop under Wine"),
+                           ("curl", "curl (native)")):
+            each = ", ".join(f"{r / MIB:.0f}" for r in rates[key])
+            print(f"  {label:<36} {median[key] / MIB:7.1f} MiB/s  (rounds: {each})")
+        ratio = median["updater"] / median["bare"]
+        print(f"updater / bare WinINet loop: {ratio:.2f}x (goal at least {GOAL}x)"
+              f"{'' if ratio >= GOAL else ': missed'}")
+
         server.routes.clear()
-        for size in (1, 200):
-            _, peak = updater_download(server, size)
-            print(f"peak memory of the updater, {size:3d} MiB package: {peak / 1024:6.1f} MiB")
+        for size_mib in (1, 200):
+            name = f"Package{size_mib}.zip"
+            serve_package(server, name, size_mib * MIB)
+            _, peak = updater_download(server, name, size_mib * MIB)
+            print(f"peak memory of the updater, {size_mib:3d} MiB package: {peak / 1024:6.1f} MiB")
+            server.routes.clear()
     finally:
         server.close()
 

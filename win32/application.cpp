@@ -1,5 +1,4 @@
 #include <windows.h>
-#include <commctrl.h>
 #include <objbase.h>
 
 #include <vector>
@@ -33,9 +32,10 @@ WinApplication::~WinApplication()
 
 void WinApplication::Initialize()
 {
+    // The common controls are registered by the window that has them (see
+    // update_window.cpp): the launcher has none, and loading the library
+    // would cost its start-up tens of milliseconds under Wine.
     comInitialized_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
-    InitCommonControlsEx(&controls);
 }
 
 void WinApplication::SetTitle(const std::string& title) { title_ = Utf8ToWide(title); }

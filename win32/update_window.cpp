@@ -63,6 +63,9 @@ HBITMAP LoadBanner()
 WinUpdateWindow::WinUpdateWindow(const std::string& caption)
     : FormWindow(FormLayout{L"TfmUpdate", caption, kWidth, kHeight})
 {
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
+    InitCommonControlsEx(&controls);
+
     HWND form = static_cast<HWND>(handle());
     // Creation order is the stacking order: a later control lies above an earlier one.
     HWND image = Child(form, L"Static", nullptr, SS_BITMAP | SS_CENTERIMAGE, 0, 0, kWidth, kImageHeight, 1);

@@ -200,11 +200,13 @@ class Install:
 
     def run(self, exe: str, args: list[str] | None = None, cwd: Path | None = None,
             answers: tuple[str, ...] = ("OK",), env: dict | None = None, timeout: float = 90,
-            main_log: Path | None = None, during=None, observe: tuple[str, ...] = ("notepad",)) -> Run:
+            main_log: Path | None = None, during=None, observe: tuple[str, ...] = ("notepad",),
+            poll: float = 0.05) -> Run:
         """Starts a program of the folder, answers its boxes, and waits until
         it and everything it started have ended. Programs whose command line
         names one of `observe` (Notepad, say) are recorded in
-        extra["observed"] and ended, since they would wait for a user."""
+        extra["observed"] and ended, since they would wait for a user. The
+        main program's start is seen to within `poll` seconds."""
         token = f"NIVRA_TEST_RUN={uuid.uuid4().hex}"
         key, value = token.split("=")
         started = time.monotonic()
@@ -226,7 +228,7 @@ class Install:
                 if time.monotonic() - started > timeout:
                     proc.kill()
                     raise TimeoutError(f"{exe} still running after {timeout} s")
-                time.sleep(0.05)
+                time.sleep(poll)
             exited_after = time.monotonic() - started
             output_file.seek(0)
             output = output_file.read().decode("latin-1", "replace")
@@ -247,7 +249,7 @@ class Install:
                             pass
                 if main_after is None and main_log.exists():
                     main_after = time.monotonic() - started
-                time.sleep(0.05)
+                time.sleep(poll)
             if main_after is None and main_log.exists():
                 main_after = time.monotonic() - started
         finally:
