@@ -10,7 +10,7 @@
 #include "platform/files.h"
 #include "platform/http.h"
 #include "platform/internet.h"
-#include "platform/signature.h"
+#include "platform/signature_verifier.h"
 #include "platform/window.h"
 #include "signature/signature.h"
 

@@ -24,7 +24,7 @@
 #include "platform/network.h"
 #include "platform/processes.h"
 #include "platform/profiles.h"
-#include "platform/signature.h"
+#include "platform/signature_verifier.h"
 #include "platform/window.h"
 
 namespace nivra::fakes {
