@@ -47,7 +47,7 @@ void TfrmNivraUSB::PutStagedCopiesInService()
 
     // The obsolete updater goes only when a new one is ready to take over.
     if (IsAuthenticStagedCopy("ReKelvrin.exe")) {
-        if (s_.files.IsFile(g_.ExeFolder + "ReKelvrin.exe")) DeleteIfPresent("Oskrel.exe");
+        DeleteIfPresent("Oskrel.exe");
         PutInService("ReKelvrin.exe", "Kelvrin.exe");
     }
     if (IsAuthenticStagedCopy("ReMoxtelUSB.exe")) PutInService("ReMoxtelUSB.exe", "MoxtelUSB.exe");

@@ -89,7 +89,6 @@ void TfmUpdate::FormCreate()
     const std::string server = "http://" + settings_.updateServer + ":9000";
     if (mode == "Main") {
         g_.ServerBaseUrl = server + "/Update/USB/";
-        g_.counters = ByteCounters{};
         g_.ManifestName = "Update_Main.txt";
         try {
             UpdateMain(g_.ServerBaseUrl);
@@ -99,7 +98,6 @@ void TfmUpdate::FormCreate()
         }
     } else if (mode == "Contents") {
         g_.ServerBaseUrl = server + "/Update/Contents/";
-        g_.counters = ByteCounters{};
         g_.ManifestName = "Update_Contents.txt";
         try {
             UpdateContents(g_.ServerBaseUrl, package);

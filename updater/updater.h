@@ -92,8 +92,6 @@ public:
 
     void FormCreate();
 
-    const UpdaterGlobals& globals() const { return g_; }
-
 private:
     void UpdateMain(const std::string& serverBaseUrl);
     void UpdateContents(const std::string& serverBaseUrl, const std::string& package);

@@ -42,7 +42,7 @@ TEST(OpenContentDatabase, ClosesFirstThenOpensWithTheFreshString)
     EXPECT_NE(db.connectionString.find("C:\\b\\KuvrellViewer.mdb"), std::string::npos);
     db.failOpen = true;
     EXPECT_THROW(OpenContentDatabase(db, "C:\\c\\", "3"), Error);
-    EXPECT_FALSE(db.Connected());
+    EXPECT_FALSE(db.IsOpen());
 }
 
 TEST(ToPositional, TurnsNamedMarkersIntoPositionalOnes)

@@ -363,7 +363,7 @@ public:
         if (connected && failOpen) throw Error("cannot open");
         connected_ = connected;
     }
-    bool Connected() const override { return connected_; }
+    bool IsOpen() const { return connected_; }
     void Execute(const std::string& text, const std::vector<DatabaseValue>& values) override
     {
         events_.push_back("db exec");
