@@ -39,18 +39,18 @@ LauncherSettings ReadLauncherSettings(Profiles& profiles, const std::string& pro
 
 TfrmNivraUSB::TfrmNivraUSB(LauncherServices& services, LauncherSettings settings,
                            DatabaseConnection& connection)
-    : s_(services), settings_(std::move(settings)), KuvrellConnection(connection), ADOQuery3(connection)
+    : services_(services), settings_(std::move(settings)), KuvrellConnection(connection), ADOQuery3(connection)
 {
 }
 
 void TfrmNivraUSB::FormCreate()
 {
-    g_.ExeFolder = s_.processes.ProgramFolder();
+    globals_.ExeFolder = services_.processes.ProgramFolder();
     for (const char* name : kObsoleteFiles) DeleteIfPresent(name);
 
     // The bare name is looked up in the current folder, which need not be
     // the program folder.
-    if (s_.files.IsFile(kClientProgram))
+    if (services_.files.IsFile(kClientProgram))
         RunClientMode();
     else
         RunStandaloneMode();
@@ -58,9 +58,9 @@ void TfrmNivraUSB::FormCreate()
 
 void TfrmNivraUSB::RunStandaloneMode()
 {
-    g_.ServerBaseUrl = "http://" + settings_.standaloneServer + "/ZenfarUSB/";
-    g_.LaunchCommand = std::string(kMainProgram) + " " + kLaunchToken;
-    g_.IniFileName = "versioncheck.ini";
+    globals_.ServerBaseUrl = "http://" + settings_.standaloneServer + "/ZenfarUSB/";
+    globals_.LaunchCommand = std::string(kMainProgram) + " " + kLaunchToken;
+    globals_.IniFileName = "versioncheck.ini";
 
     for (const char* staged : kStagedCopies) {
         DeleteIfPresent(staged);
@@ -69,10 +69,10 @@ void TfrmNivraUSB::RunStandaloneMode()
     for (const char* name : kStandaloneTextFiles) DeleteIfPresent(name);
 
     try {
-        g_.ManifestName = "Version.txt";
-        CheckVersionList(g_.ServerBaseUrl);
+        globals_.ManifestName = "Version.txt";
+        CheckVersionList(globals_.ServerBaseUrl);
     } catch (...) {
-        s_.dialogs.ShowMessage(kServerConnectionError);
+        services_.dialogs.ShowMessage(kServerConnectionError);
     }
     StartMainProgram();
 }
@@ -82,14 +82,14 @@ void TfrmNivraUSB::StartMainProgram()
     // The command line names the program bare, as the main program expects;
     // the file started is the one in the program folder, never one that the
     // current folder or the search path offers.
-    s_.processes.Exec(g_.ExeFolder + kMainProgram, g_.LaunchCommand);
-    s_.app.RequestEnd();
+    services_.processes.Exec(globals_.ExeFolder + kMainProgram, globals_.LaunchCommand);
+    services_.app.RequestEnd();
 }
 
 void TfrmNivraUSB::DeleteIfPresent(const std::string& name)
 {
-    const std::string path = g_.ExeFolder + name;
-    if (s_.files.IsFile(path)) s_.files.Remove(path);
+    const std::string path = globals_.ExeFolder + name;
+    if (services_.files.IsFile(path)) services_.files.Remove(path);
 }
 
 void RunLauncher(DatabaseEngine& engine, Processes& processes, Application& app,

@@ -66,7 +66,7 @@ public:
 
     void FormCreate();
 
-    const LauncherGlobals& globals() const { return g_; }
+    const LauncherGlobals& globals() const { return globals_; }
 
 private:
     void RunStandaloneMode();
@@ -80,9 +80,9 @@ private:
     void StartMainProgram();
     void DeleteIfPresent(const std::string& name);
 
-    LauncherServices& s_;
+    LauncherServices& services_;
     LauncherSettings settings_;
-    LauncherGlobals g_;
+    LauncherGlobals globals_;
     DatabaseConnection& KuvrellConnection;
     ParameterQuery ADOQuery3;
 };

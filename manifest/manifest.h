@@ -100,8 +100,9 @@ template <typename Visit>
 void ForEachSameFilePair(const ManifestEntries& server, const ManifestEntries& local, Visit&& visit)
 {
     const ManifestIndex index(local);
-    for (const auto& s : server)
-        for (std::size_t i = index.First(s.FileName); i != ManifestIndex::npos; i = index.Next(i)) visit(s, local[i]);
+    for (const auto& entry : server)
+        for (std::size_t i = index.First(entry.FileName); i != ManifestIndex::npos; i = index.Next(i))
+            visit(entry, local[i]);
 }
 
 }  // namespace nivra

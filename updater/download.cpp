@@ -54,25 +54,25 @@ void ShowProgress(UpdateWindow& window, std::int64_t filePosition, std::int64_t 
 
 std::string TemporaryDownloadName(const std::string& path) { return path + ".kvdl"; }
 
-bool DownloadFile(DownloadServices& s, ByteCounters& counters, const std::string& url, const std::string& path)
+bool DownloadFile(DownloadServices& services, ByteCounters& counters, const std::string& url, const std::string& path)
 {
-    BusyCursor cursor(s.app);
+    BusyCursor cursor(services.app);
     std::array<char, kTransferBlock> buffer;
-    TemporaryFile data(s.files, TemporaryDownloadName(path));
-    std::unique_ptr<OutputFile> output = s.files.CreateOutput(data.path());
+    TemporaryFile data(services.files, TemporaryDownloadName(path));
+    std::unique_ptr<OutputFile> output = services.files.CreateOutput(data.path());
 
     // A size answer without a usable length gives the file's bar no progress.
-    const std::int64_t fileSize = s.http.Head(url);
+    const std::int64_t fileSize = services.http.Head(url);
 
     bool complete = false;
     {
-        std::unique_ptr<InternetSession> session = s.internet.Open();
+        std::unique_ptr<InternetSession> session = services.internet.Open();
         std::unique_ptr<UrlTransfer> transfer;
         if (!session) {
-            s.dialogs.ShowMessage(kInternetOpenFailure);
+            services.dialogs.ShowMessage(kInternetOpenFailure);
         } else if (!(transfer = session->OpenUrl(url)) || transfer->StatusCode() != 200) {
             // An error page must not take the place of a program or a package.
-            s.dialogs.ShowMessage(kInternetOpenUrlFailure);
+            services.dialogs.ShowMessage(kInternetOpenUrlFailure);
         } else {
             const std::int64_t announced = transfer->ContentLength();
             // The body may not run past the size either answer gave, nor,
@@ -86,15 +86,15 @@ bool DownloadFile(DownloadServices& s, ByteCounters& counters, const std::string
                 output->Write(buffer.data(), n);
                 received += static_cast<std::int64_t>(n);
                 counters.DoneBytes += static_cast<std::int64_t>(n);
-                ShowProgress(s.window, received, counters.DoneBytes, fileSize, counters.TotalBytes);
-                s.app.ProcessMessages();
+                ShowProgress(services.window, received, counters.DoneBytes, fileSize, counters.TotalBytes);
+                services.app.ProcessMessages();
                 if (received > limit) break;
                 if (n == 0) {
                     complete = announced < 0 || received == announced;
                     break;
                 }
             }
-            if (!complete) s.dialogs.ShowMessage(kInternetReadFailure);
+            if (!complete) services.dialogs.ShowMessage(kInternetReadFailure);
         }
         transfer.reset();
         output->Close();
@@ -108,15 +108,15 @@ bool DownloadFile(DownloadServices& s, ByteCounters& counters, const std::string
     }
     std::string signature;
     try {
-        signature = s.http.Get(url + ".sig", kMaxSignatureBytes);
+        signature = services.http.Get(url + ".sig", kMaxSignatureBytes);
     } catch (const HttpError&) {
     }
-    if (signature.empty() || !s.verifier.Verify(data.path(), signature)) {
-        s.dialogs.ShowMessage(kSignatureFailure);
+    if (signature.empty() || !services.verifier.Verify(data.path(), signature)) {
+        services.dialogs.ShowMessage(kSignatureFailure);
         return false;
     }
-    TemporaryFile signatureFile(s.files, TemporaryDownloadName(SignatureFileName(path)));
-    s.files.WriteAll(signatureFile.path(), signature);
+    TemporaryFile signatureFile(services.files, TemporaryDownloadName(SignatureFileName(path)));
+    services.files.WriteAll(signatureFile.path(), signature);
     data.PutInPlaceOf(path);
     // Kept beside the file, so a staged copy can be checked again when it goes into service.
     signatureFile.PutInPlaceOf(SignatureFileName(path));

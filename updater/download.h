@@ -61,6 +61,6 @@ std::string TemporaryDownloadName(const std::string& path);
 // answer announced, is an incomplete transfer. The failures of the transfer
 // itself are reported here and give false; the size request, the output file
 // and the replacement raise.
-bool DownloadFile(DownloadServices& s, ByteCounters& counters, const std::string& url, const std::string& path);
+bool DownloadFile(DownloadServices& services, ByteCounters& counters, const std::string& url, const std::string& path);
 
 }  // namespace nivra

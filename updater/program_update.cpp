@@ -45,11 +45,11 @@ std::int64_t TfmUpdate::GetTotalDownloadSize(const std::string& serverBaseUrl)
 {
     constexpr std::int64_t kMaxCount = std::numeric_limits<std::int64_t>::max();
     std::int64_t sum = 0;
-    for (const auto& entry : g_.ServerList) {
+    for (const auto& entry : globals_.ServerList) {
         if (!entry.NeedsUpdate) continue;
         // A size answer without a usable length adds nothing; a sum that
         // would overflow stays at the largest count.
-        const std::int64_t length = s_.http.Head(TrimAddress(serverBaseUrl + entry.FileName));
+        const std::int64_t length = services_.http.Head(TrimAddress(serverBaseUrl + entry.FileName));
         if (length > 0) sum = length > kMaxCount - sum ? kMaxCount : sum + length;
     }
     return sum;
@@ -57,60 +57,60 @@ std::int64_t TfmUpdate::GetTotalDownloadSize(const std::string& serverBaseUrl)
 
 void TfmUpdate::EndSuitePrograms()
 {
-    for (const char* windowClass : kSuiteWindowClasses) s_.processes.EndProgramByWindowClass(windowClass, 4);
-    s_.processes.Sleep(2000);
+    for (const char* windowClass : kSuiteWindowClasses) services_.processes.EndProgramByWindowClass(windowClass, 4);
+    services_.processes.Sleep(2000);
 }
 
 void TfmUpdate::UpdateMain(const std::string& serverBaseUrl)
 {
-    s_.window.Hide();
+    services_.window.Hide();
 
     try {
-        g_.ServerList = ParseManifest(FetchServerManifest(s_.http, serverBaseUrl, g_.ManifestName));
+        globals_.ServerList = ParseManifest(FetchServerManifest(services_.http, serverBaseUrl, globals_.ManifestName));
     } catch (const std::exception&) {
-        s_.dialogs.ShowMessage(kNoServerMainManifest);
-        s_.app.RequestEnd();
+        services_.dialogs.ShowMessage(kNoServerMainManifest);
+        services_.app.RequestEnd();
         return;
     }
 
-    std::optional<ManifestLines> local = LoadLocalManifest(s_.files, g_.ExeFolder, g_.ManifestName);
-    if (local) g_.LocalList = ParseManifest(*local);
-    if (!FlagChangedEntries(g_.ServerList, local ? &g_.LocalList : nullptr)) {
-        s_.window.Hide();
+    std::optional<ManifestLines> local = LoadLocalManifest(services_.files, globals_.ExeFolder, globals_.ManifestName);
+    if (local) globals_.LocalList = ParseManifest(*local);
+    if (!FlagChangedEntries(globals_.ServerList, local ? &globals_.LocalList : nullptr)) {
+        services_.window.Hide();
         return;
     }
 
-    g_.counters.TotalBytes = GetTotalDownloadSize(serverBaseUrl);
-    if (!s_.dialogs.AskYesNo(MegabyteFigure(g_.counters.TotalBytes) + kSizeQuestionTail)) {
-        s_.window.Hide();
+    globals_.counters.TotalBytes = GetTotalDownloadSize(serverBaseUrl);
+    if (!services_.dialogs.AskYesNo(MegabyteFigure(globals_.counters.TotalBytes) + kSizeQuestionTail)) {
+        services_.window.Hide();
         return;
     }
 
     EndSuitePrograms();
 
     // The server's manifest is always fetched once the user has said yes.
-    for (auto& entry : g_.ServerList) {
-        if (entry.FileName == g_.ManifestName) {
+    for (auto& entry : globals_.ServerList) {
+        if (entry.FileName == globals_.ManifestName) {
             entry.NeedsUpdate = IsSafeManifestEntry(entry);
             break;
         }
     }
 
-    s_.window.SetStatusText("");
-    s_.window.Show();
+    services_.window.SetStatusText("");
+    services_.window.Show();
 
     // The manifest is the record of what is current, so every entry that
     // Windows would store under its name comes last, and only when every
     // other file of the run has arrived.
-    auto isManifest = [&](const TFileVersion& entry) { return SameFileNameOnWindows(entry.FileName, g_.ManifestName); };
+    auto isManifest = [&](const TFileVersion& entry) { return SameFileNameOnWindows(entry.FileName, globals_.ManifestName); };
     bool allArrived = true;
-    for (const auto& entry : g_.ServerList)
+    for (const auto& entry : globals_.ServerList)
         if (entry.NeedsUpdate && !isManifest(entry) && !DownloadEntry(serverBaseUrl, entry)) allArrived = false;
     if (allArrived)
-        for (const auto& entry : g_.ServerList)
+        for (const auto& entry : globals_.ServerList)
             if (entry.NeedsUpdate && isManifest(entry)) DownloadEntry(serverBaseUrl, entry);
 
-    s_.window.Hide();
+    services_.window.Hide();
 }
 
 }  // namespace nivra

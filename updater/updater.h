@@ -101,9 +101,9 @@ private:
     void HandOff(const std::string& mode, const std::string& package);
     DownloadServices Downloads();
 
-    UpdaterServices& s_;
+    UpdaterServices& services_;
     UpdaterSettings settings_;
-    UpdaterGlobals g_;
+    UpdaterGlobals globals_;
     DatabaseConnection& ADOConnection1;
     ParameterQuery ADOQuery1;
 };
