@@ -2,6 +2,7 @@
 #include <optional>
 
 #include "platform/application.h"
+#include "platform/blanks.h"
 #include "platform/file_names.h"
 #include "platform/files.h"
 #include "platform/http.h"
@@ -33,14 +34,6 @@ bool FlagChangedEntries(ManifestEntries& server, const ManifestEntries* local)
 
 std::string MegabyteFigure(std::int64_t bytes) { return std::to_string(bytes / 1024 / 1024); }
 
-std::string TrimAddress(const std::string& address)
-{
-    std::size_t begin = 0, end = address.size();
-    while (begin < end && static_cast<unsigned char>(address[begin]) <= 32) ++begin;
-    while (end > begin && static_cast<unsigned char>(address[end - 1]) <= 32) --end;
-    return address.substr(begin, end - begin);
-}
-
 std::int64_t TfmUpdate::GetTotalDownloadSize(const std::string& serverBaseUrl)
 {
     constexpr std::int64_t kMaxCount = std::numeric_limits<std::int64_t>::max();
@@ -49,7 +42,8 @@ std::int64_t TfmUpdate::GetTotalDownloadSize(const std::string& serverBaseUrl)
         if (!entry.NeedsUpdate) continue;
         // A size answer without a usable length adds nothing; a sum that
         // would overflow stays at the largest count.
-        const std::int64_t length = services_.http.Head(TrimAddress(serverBaseUrl + entry.FileName));
+        const std::string url(TrimBlanksAndControls(serverBaseUrl + entry.FileName));
+        const std::int64_t length = services_.http.Head(url);
         if (length > 0) sum = length > kMaxCount - sum ? kMaxCount : sum + length;
     }
     return sum;

@@ -2,6 +2,7 @@
 
 #include "nivra_config.h"
 #include "platform/application.h"
+#include "platform/blanks.h"
 #include "platform/database.h"
 #include "platform/files.h"
 #include "platform/network.h"
@@ -13,8 +14,6 @@ namespace nivra {
 namespace {
 
 constexpr char kUnpacker[] = "MoxtelUSB.exe";
-
-bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
 }  // namespace
 
@@ -35,11 +34,11 @@ std::string CommandLineArgument(const std::string& commandLine, int index)
 {
     std::size_t pos = 0;
     for (int i = 0;; ++i) {
-        while (pos < commandLine.size() && IsSeparator(commandLine[pos])) ++pos;
+        while (pos < commandLine.size() && IsBlankOrControl(commandLine[pos])) ++pos;
         if (pos >= commandLine.size()) return {};
         std::string argument;
         bool quoted = false;
-        while (pos < commandLine.size() && (quoted || !IsSeparator(commandLine[pos]))) {
+        while (pos < commandLine.size() && (quoted || !IsBlankOrControl(commandLine[pos]))) {
             if (commandLine[pos] == '"')
                 quoted = !quoted;
             else

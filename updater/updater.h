@@ -78,9 +78,6 @@ bool FlagChangedEntries(ManifestEntries& server, const ManifestEntries* local);
 // The megabyte figure of the size question: whole megabytes, truncated.
 std::string MegabyteFigure(std::int64_t bytes);
 
-// The address trimmed of characters of code 32 or below at both ends.
-std::string TrimAddress(const std::string& address);
-
 // The local manifest lines with the package's server line in place of the
 // first local line of its file name, or added at the end.
 ManifestLines RecordPackageLine(const ManifestLines& local, const std::string& serverLine);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fakes.h"
+#include "platform/blanks.h"
 
 namespace nivra {
 namespace {
@@ -250,6 +251,12 @@ TEST(FetchServerManifest, AsksBaseAddressPlusNameAndSplits)
     EXPECT_THROW(FetchServerManifest(http, "http://h/ZenfarUSB/", "Missing.txt"), HttpError);
     http.Serve("http://h/ZenfarUSB/Huge.txt", std::string(kMaxManifestBytes + 1, 'x'));
     EXPECT_THROW(FetchServerManifest(http, "http://h/ZenfarUSB/", "Huge.txt"), HttpError);
+}
+
+TEST(TrimBlanksAndControls, DropsThemAtBothEndsOnly)
+{
+    EXPECT_EQ(TrimBlanksAndControls(" \thttp://h/a b.zip\r\n"), "http://h/a b.zip");
+    EXPECT_EQ(TrimBlanksAndControls("\x01\x20"), "");
 }
 
 TEST(ParseContentLength, AcceptsOnlyPlainNumbers)

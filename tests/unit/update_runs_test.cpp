@@ -268,12 +268,6 @@ TEST(MegabyteFigure, TruncatesWholeMegabytes)
     EXPECT_EQ(MegabyteFigure(5'000'000'000LL), "4768");  // no wrap past 4 GiB
 }
 
-TEST(TrimAddress, DropsBlanksAndControlsAtBothEnds)
-{
-    EXPECT_EQ(TrimAddress(" \thttp://h/a b.zip\r\n"), "http://h/a b.zip");
-    EXPECT_EQ(TrimAddress("\x01\x20"), "");
-}
-
 // -- content package update
 
 class ContentsUpdateTest : public UpdateRunTest {
