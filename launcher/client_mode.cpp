@@ -89,11 +89,9 @@ bool TfrmNivraUSB::IsInternetConnected()
 
 void TfrmNivraUSB::CheckContentsList(const std::string& serverBaseUrl)
 {
-    try {
-        globals_.ServerList = ParseManifest(FetchServerManifest(services_.http, serverBaseUrl, globals_.ManifestName));
-    } catch (const std::exception&) {
-        return;
-    }
+    const auto server = FetchServerManifest(services_.http, serverBaseUrl, globals_.ManifestName);
+    if (!server) return;
+    globals_.ServerList = ParseManifest(*server);
 
     if (auto local = LoadLocalManifest(services_.files, globals_.ExeFolder, globals_.ManifestName)) {
         globals_.LocalList = ParseManifest(*local);

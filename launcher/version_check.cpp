@@ -19,11 +19,9 @@ void TfrmNivraUSB::CheckVersionList(const std::string& serverBaseUrl)
     std::int64_t changed = 0;
     IniFile ini(services_.profiles, globals_.ExeFolder + globals_.IniFileName);
 
-    try {
-        globals_.ServerList = ParseManifest(FetchServerManifest(services_.http, serverBaseUrl, globals_.ManifestName));
-    } catch (const std::exception&) {
-        return;  // an unreachable server is not the user's concern here
-    }
+    const auto server = FetchServerManifest(services_.http, serverBaseUrl, globals_.ManifestName);
+    if (!server) return;  // an unreachable server is not the user's concern here
+    globals_.ServerList = ParseManifest(*server);
 
     if (auto local = LoadLocalManifest(services_.files, globals_.ExeFolder, globals_.ManifestName)) {
         globals_.LocalList = ParseManifest(*local);

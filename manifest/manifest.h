@@ -33,10 +33,11 @@ ManifestEntries ParseManifest(const ManifestLines& lines);
 // A server manifest above this size is a failed fetch.
 inline constexpr std::size_t kMaxManifestBytes = 16u << 20;
 
-// One GET of baseUrl + name; raises on any failure of the request, a body
-// cut short included.
-ManifestLines FetchServerManifest(HttpClient& http, const std::string& baseUrl,
-                                  const std::string& manifestName);
+// One GET of baseUrl + name. Empty when the request fails, a body cut short
+// included: every caller then gives up its update. Any other error is not
+// the server's answer and raises.
+std::optional<ManifestLines> FetchServerManifest(HttpClient& http, const std::string& baseUrl,
+                                                 const std::string& manifestName);
 // Empty when the file is absent (a folder of that name counts as absent);
 // raises when it is present but cannot be opened or read.
 std::optional<ManifestLines> LoadLocalManifest(FileSystem& files, const std::string& folder,

@@ -23,15 +23,13 @@ void TfmUpdate::UpdateContents(const std::string& serverBaseUrl, const std::stri
 {
     services_.window.Hide();
 
-    ManifestLines serverLines;
-    try {
-        serverLines = FetchServerManifest(services_.http, serverBaseUrl, globals_.ManifestName);
-        globals_.ServerList = ParseManifest(serverLines);
-    } catch (const std::exception&) {
+    const auto serverLines = FetchServerManifest(services_.http, serverBaseUrl, globals_.ManifestName);
+    if (!serverLines) {
         services_.dialogs.ShowMessage(kNoServerContentsManifest);
         services_.app.RequestEnd();
         return;
     }
+    globals_.ServerList = ParseManifest(*serverLines);
 
     std::optional<ManifestLines> localLines = LoadLocalManifest(services_.files, globals_.ExeFolder, globals_.ManifestName);
     if (!localLines) {
@@ -50,7 +48,7 @@ void TfmUpdate::UpdateContents(const std::string& serverBaseUrl, const std::stri
         // A package that did not arrive is not recorded as current.
         if (DownloadEntry(serverBaseUrl, entry)) {
             RunVersionStatement(ADOQuery1, entry.FileName, false);
-            SaveLocalManifest(services_.files, globals_.ExeFolder, globals_.ManifestName, RecordPackageLine(*localLines, serverLines[i]));
+            SaveLocalManifest(services_.files, globals_.ExeFolder, globals_.ManifestName, RecordPackageLine(*localLines, (*serverLines)[i]));
         }
         break;
     }

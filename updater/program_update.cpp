@@ -59,13 +59,13 @@ void TfmUpdate::UpdateMain(const std::string& serverBaseUrl)
 {
     services_.window.Hide();
 
-    try {
-        globals_.ServerList = ParseManifest(FetchServerManifest(services_.http, serverBaseUrl, globals_.ManifestName));
-    } catch (const std::exception&) {
+    const auto server = FetchServerManifest(services_.http, serverBaseUrl, globals_.ManifestName);
+    if (!server) {
         services_.dialogs.ShowMessage(kNoServerMainManifest);
         services_.app.RequestEnd();
         return;
     }
+    globals_.ServerList = ParseManifest(*server);
 
     std::optional<ManifestLines> local = LoadLocalManifest(services_.files, globals_.ExeFolder, globals_.ManifestName);
     if (local) globals_.LocalList = ParseManifest(*local);
