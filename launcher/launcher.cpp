@@ -1,11 +1,9 @@
 #include "launcher/launcher.h"
 
-#include "nivra_config.h"
 #include "platform/application.h"
 #include "platform/database_engine.h"
 #include "platform/files.h"
 #include "platform/processes.h"
-#include "platform/profiles.h"
 #include "signature/signature.h"
 
 namespace nivra {
@@ -23,21 +21,7 @@ constexpr char kRestartTool[] = "Restart.exe";
 
 }  // namespace
 
-LauncherSettings ReadLauncherSettings(Profiles& profiles, const std::string& programFolder)
-{
-    const std::string path = programFolder + "NivraUSB.ini";
-    auto read = [&](const char* key, const char* fallback) {
-        return profiles.Read(path, "Settings", key, fallback);
-    };
-    LauncherSettings settings;
-    settings.updateServer = read("UpdateServer", NIVRA_DEFAULT_UPDATE_SERVER);
-    settings.standaloneServer = read("StandaloneServer", NIVRA_DEFAULT_STANDALONE_SERVER);
-    settings.databasePassword = read("DatabasePassword", NIVRA_DEFAULT_DATABASE_PASSWORD);
-    settings.contentDatabaseDsn = read("ContentDatabaseDsn", "");
-    return settings;
-}
-
-TfrmNivraUSB::TfrmNivraUSB(LauncherServices& services, LauncherSettings settings,
+TfrmNivraUSB::TfrmNivraUSB(LauncherServices& services, Settings settings,
                            DatabaseConnection& connection)
     : services_(services), settings_(std::move(settings)), KuvrellConnection(connection), ADOQuery3(connection)
 {

@@ -6,6 +6,7 @@
 
 #include "contentdb/content_database.h"
 #include "manifest/manifest.h"
+#include "settings/settings.h"
 
 namespace nivra {
 
@@ -25,16 +26,6 @@ inline constexpr char kLaunchToken[] = "7316";
 inline constexpr char kLauncherTitle[] = "젠파르바이블 USB";
 inline constexpr char kServerConnectionError[] = "Server Connetion Error";
 inline constexpr char kMainProgram[] = "ZenfarBibleUSB.exe";
-
-// "NivraUSB.ini" beside the exe, section [Settings]; every key optional.
-struct LauncherSettings {
-    std::string updateServer;
-    std::string standaloneServer;
-    std::string databasePassword;
-    std::string contentDatabaseDsn;
-};
-
-LauncherSettings ReadLauncherSettings(Profiles& profiles, const std::string& programFolder);
 
 // The launcher's program-wide state.
 struct LauncherGlobals {
@@ -62,7 +53,7 @@ struct LauncherServices {
 class TfrmNivraUSB {
 public:
     // The connection is the form's content database component; client mode opens it.
-    TfrmNivraUSB(LauncherServices& services, LauncherSettings settings, DatabaseConnection& connection);
+    TfrmNivraUSB(LauncherServices& services, Settings settings, DatabaseConnection& connection);
 
     void FormCreate();
 
@@ -81,7 +72,7 @@ private:
     void DeleteIfPresent(const std::string& name);
 
     LauncherServices& services_;
-    LauncherSettings settings_;
+    Settings settings_;
     LauncherGlobals globals_;
     DatabaseConnection& KuvrellConnection;
     ParameterQuery ADOQuery3;

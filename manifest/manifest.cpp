@@ -6,6 +6,7 @@
 #include "platform/file_names.h"
 #include "platform/files.h"
 #include "platform/http.h"
+#include "settings/settings.h"
 
 namespace nivra {
 

@@ -48,9 +48,6 @@ std::optional<ManifestLines> LoadLocalManifest(FileSystem& files, const std::str
 void SaveLocalManifest(FileSystem& files, const std::string& folder,
                        const std::string& manifestName, const ManifestLines& lines);
 
-// The programs' own settings files, which no update may write.
-inline constexpr const char* kSettingsFiles[] = {"NivraUSB.ini", "Kelvrin.ini"};
-
 // False for an entry whose folder, or folder joined with its name, could lead
 // outside the program folder or name another file than it reads, and for an
 // entry that names a settings file.

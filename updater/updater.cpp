@@ -1,13 +1,11 @@
 #include "updater/updater.h"
 
-#include "nivra_config.h"
 #include "platform/application.h"
 #include "platform/blanks.h"
 #include "platform/database.h"
 #include "platform/files.h"
 #include "platform/network.h"
 #include "platform/processes.h"
-#include "platform/profiles.h"
 #include "platform/window.h"
 
 namespace nivra {
@@ -16,19 +14,6 @@ namespace {
 constexpr char kUnpacker[] = "MoxtelUSB.exe";
 
 }  // namespace
-
-UpdaterSettings ReadUpdaterSettings(Profiles& profiles, const std::string& programFolder)
-{
-    const std::string path = programFolder + "Kelvrin.ini";
-    auto read = [&](const char* key, const char* fallback) {
-        return profiles.Read(path, "Settings", key, fallback);
-    };
-    UpdaterSettings settings;
-    settings.updateServer = read("UpdateServer", NIVRA_DEFAULT_UPDATE_SERVER);
-    settings.databasePassword = read("DatabasePassword", NIVRA_DEFAULT_DATABASE_PASSWORD);
-    settings.contentDatabaseDsn = read("ContentDatabaseDsn", "");
-    return settings;
-}
 
 std::string CommandLineArgument(const std::string& commandLine, int index)
 {
@@ -59,7 +44,7 @@ int FindPackageFolder(FileSystem& files, const std::vector<std::string>& folders
     return -1;
 }
 
-TfmUpdate::TfmUpdate(UpdaterServices& services, UpdaterSettings settings, DatabaseConnection& connection)
+TfmUpdate::TfmUpdate(UpdaterServices& services, Settings settings, DatabaseConnection& connection)
     : services_(services), settings_(std::move(settings)), ADOConnection1(connection), ADOQuery1(connection)
 {
 }

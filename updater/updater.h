@@ -6,6 +6,7 @@
 
 #include "contentdb/content_database.h"
 #include "manifest/manifest.h"
+#include "settings/settings.h"
 #include "updater/download.h"
 
 namespace nivra {
@@ -13,7 +14,6 @@ namespace nivra {
 class Connectivity;
 class DatabaseConnection;
 class Processes;
-class Profiles;
 
 inline constexpr char kUpdaterTitle[] = "젠파르바이블 USB 업데이트";
 inline constexpr char kOfflineMessage[] =
@@ -29,15 +29,6 @@ inline constexpr char kSizeQuestionTail[] = "MB 용량의 업데이트가 있습
 // Window classes of the suite programs a program update ends, in order.
 inline constexpr const char* kSuiteWindowClasses[] = {"TfrmZenfar", "TQestral_F", "TfrmKuvrellViewer",
                                                        "TfrmSonvara_F", "TfrmMelvaro_F"};
-
-// "Kelvrin.ini" beside the exe, section [Settings]; every key optional.
-struct UpdaterSettings {
-    std::string updateServer;
-    std::string databasePassword;
-    std::string contentDatabaseDsn;
-};
-
-UpdaterSettings ReadUpdaterSettings(Profiles& profiles, const std::string& programFolder);
 
 // The updater's program-wide state.
 struct UpdaterGlobals {
@@ -85,7 +76,7 @@ ManifestLines RecordPackageLine(const ManifestLines& local, const std::string& s
 // The updater's main form; its creation runs the whole update.
 class TfmUpdate {
 public:
-    TfmUpdate(UpdaterServices& services, UpdaterSettings settings, DatabaseConnection& connection);
+    TfmUpdate(UpdaterServices& services, Settings settings, DatabaseConnection& connection);
 
     void FormCreate();
 
@@ -99,7 +90,7 @@ private:
     DownloadServices Downloads();
 
     UpdaterServices& services_;
-    UpdaterSettings settings_;
+    Settings settings_;
     UpdaterGlobals globals_;
     DatabaseConnection& ADOConnection1;
     ParameterQuery ADOQuery1;

@@ -30,7 +30,7 @@ protected:
 
     void Start()
     {
-        LauncherSettings settings{"up.test", "sa.test", "4718", ""};
+        Settings settings{"up.test", "sa.test", "4718", ""};
         std::optional<TfrmNivraUSB> form;
         RunLauncher(engine, processes, app, [&] {
             form.emplace(services, settings, database);

@@ -44,7 +44,7 @@ protected:
     {
         processes.commandLine = commandLine;
         RunUpdater(network, processes, app, app, [&] {
-            TfmUpdate form(services, UpdaterSettings{"up.test", "4718", ""}, database);
+            TfmUpdate form(services, Settings{"up.test", "", "4718", ""}, database);
             form.FormCreate();
         });
     }
