@@ -37,20 +37,14 @@ void TfrmNivraUSB::RunClientMode()
 
 void TfrmNivraUSB::PutStagedCopiesInService()
 {
-    for (const auto& [staged, current] : {std::pair{"ReZenfarBibleUSB.exe", "ZenfarBibleUSB.exe"},
-                                          std::pair{"ReTarvoskUSB.exe", "TarvoskUSB.exe"},
-                                          std::pair{"ReKuvrellViewer.exe", "KuvrellViewer.exe"}}) {
-        if (IsAuthenticStagedCopy(staged)) PutInService(staged, current);
+    for (const StagedProgram& program : kStagedPrograms) {
+        const std::string staged = StagedCopyName(program.name);
+        if (IsAuthenticStagedCopy(staged)) {
+            if (program.predecessor) DeleteIfPresent(program.predecessor);
+            PutInService(staged, program.name);
+        }
+        if (program.obsolete) DeleteIfPresent(program.obsolete);
     }
-
-    DeleteIfPresent("KuvrellViewerNew.exe");
-
-    // The obsolete updater goes only when a new one is ready to take over.
-    if (IsAuthenticStagedCopy("ReKelvrin.exe")) {
-        DeleteIfPresent("Oskrel.exe");
-        PutInService("ReKelvrin.exe", "Kelvrin.exe");
-    }
-    if (IsAuthenticStagedCopy("ReMoxtelUSB.exe")) PutInService("ReMoxtelUSB.exe", "MoxtelUSB.exe");
 
     // Standalone mode's manifest and INI file have no use in client mode.
     DeleteIfPresent("Version.txt");

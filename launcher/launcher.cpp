@@ -11,12 +11,9 @@ namespace {
 
 constexpr const char* kObsoleteFiles[] = {"Vemrod.exe", "Tolvique.exe", "Olquen.exe", "Nurqel.exe"};
 
-// Staged copies, and text files, that a standalone installation has no use for.
-constexpr const char* kStagedCopies[] = {"ReZenfarBibleUSB.exe", "ReTarvoskUSB.exe", "ReKuvrellViewer.exe",
-                                         "ReKelvrin.exe", "ReMoxtelUSB.exe"};
+// Text files that a standalone installation has no use for.
 constexpr const char* kStandaloneTextFiles[] = {"Update.txt", "Update_USB.txt"};
 
-constexpr char kClientProgram[] = "TarvoskUSB.exe";
 constexpr char kRestartTool[] = "Restart.exe";
 
 }  // namespace
@@ -46,7 +43,8 @@ void TfrmNivraUSB::RunStandaloneMode()
     globals_.LaunchCommand = std::string(kMainProgram) + " " + kLaunchToken;
     globals_.IniFileName = "versioncheck.ini";
 
-    for (const char* staged : kStagedCopies) {
+    for (const StagedProgram& program : kStagedPrograms) {
+        const std::string staged = StagedCopyName(program.name);
         DeleteIfPresent(staged);
         DeleteIfPresent(SignatureFileName(staged));
     }

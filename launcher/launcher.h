@@ -26,6 +26,32 @@ inline constexpr char kLaunchToken[] = "7316";
 inline constexpr char kLauncherTitle[] = "젠파르바이블 USB";
 inline constexpr char kServerConnectionError[] = "Server Connetion Error";
 inline constexpr char kMainProgram[] = "ZenfarBibleUSB.exe";
+// Its presence in the current folder means client mode.
+inline constexpr char kClientProgram[] = "TarvoskUSB.exe";
+
+// A suite program that an update delivers as a staged copy, "Re" + its name,
+// beside the program itself. Client mode puts it in service; a standalone
+// installation has no use for it.
+struct StagedProgram {
+    const char* name;
+    // A file of the program's that has no use any more: it goes after the
+    // program's turn, whatever that turn found.
+    const char* obsolete = nullptr;
+    // The program this one took over from: it goes only once an authentic
+    // staged copy is ready to take its place.
+    const char* predecessor = nullptr;
+};
+
+// In the order client mode puts them in service.
+inline constexpr StagedProgram kStagedPrograms[] = {
+    {kMainProgram},
+    {kClientProgram},
+    {"KuvrellViewer.exe", "KuvrellViewerNew.exe"},
+    {"Kelvrin.exe", nullptr, "Oskrel.exe"},
+    {"MoxtelUSB.exe"},
+};
+
+inline std::string StagedCopyName(const std::string& program) { return "Re" + program; }
 
 // The launcher's program-wide state.
 struct LauncherGlobals {
