@@ -49,11 +49,6 @@ TfmUpdate::TfmUpdate(UpdaterServices& services, Settings settings, DatabaseConne
 {
 }
 
-DownloadServices TfmUpdate::Downloads()
-{
-    return DownloadServices{services_.files, services_.http, services_.internet, services_.verifier, services_.app, services_.dialogs, services_.window};
-}
-
 void TfmUpdate::FormCreate()
 {
     globals_.ExeFolder = services_.processes.ProgramFolder();
@@ -127,8 +122,7 @@ bool TfmUpdate::DownloadEntry(const std::string& serverBaseUrl, const TFileVersi
     if (!entry.Folder.empty() && !services_.files.IsDirectory(globals_.ExeFolder + entry.Folder))
         services_.files.MakeDirectory(globals_.ExeFolder + entry.Folder);
     // The server keeps every file directly under the base address: the URL holds no folder.
-    DownloadServices downloads = Downloads();
-    return DownloadFile(downloads, globals_.counters, serverBaseUrl + entry.FileName,
+    return DownloadFile(services_, globals_.counters, serverBaseUrl + entry.FileName,
                         globals_.ExeFolder + entry.Folder + entry.FileName);
 }
 

@@ -40,15 +40,16 @@ struct UpdaterGlobals {
     ByteCounters counters;
 };
 
-struct UpdaterServices {
-    FileSystem& files;
-    HttpClient& http;
-    Internet& internet;
-    SignatureVerifier& verifier;
+// Everything the updater goes through: what its downloads need, and the
+// processes it pauses, ends and starts.
+struct UpdaterServices : DownloadServices {
+    UpdaterServices(FileSystem& files, HttpClient& http, Internet& internet, SignatureVerifier& verifier,
+                    Processes& processes, Application& app, Dialogs& dialogs, UpdateWindow& window)
+        : DownloadServices{files, http, internet, verifier, app, dialogs, window}, processes(processes)
+    {
+    }
+
     Processes& processes;
-    Application& app;
-    Dialogs& dialogs;
-    UpdateWindow& window;
 };
 
 // Argument `index` of a command line split the platform's way: blanks and
@@ -87,7 +88,6 @@ private:
     void EndSuitePrograms();
     bool DownloadEntry(const std::string& serverBaseUrl, const TFileVersion& entry);
     void HandOff(const std::string& mode, const std::string& package);
-    DownloadServices Downloads();
 
     UpdaterServices& services_;
     Settings settings_;
