@@ -65,30 +65,28 @@ void TfmUpdate::FormCreate()
     const std::string commandLine = services_.processes.CommandLine();
     const std::string mode = CommandLineArgument(commandLine, 1);
     const std::string package = mode == "Contents" ? CommandLineArgument(commandLine, 2) : std::string();
-    const std::string server = "http://" + settings_.updateServer + ":9000";
-    if (mode == "Main") {
-        globals_.ServerBaseUrl = server + "/Update/USB/";
-        globals_.ManifestName = "Update_Main.txt";
-        try {
-            UpdateMain(globals_.ServerBaseUrl);
-        } catch (...) {
-            services_.dialogs.ShowMessage(kMainUpdateFailed);
-            services_.app.RequestEnd();
-        }
-    } else if (mode == "Contents") {
-        globals_.ServerBaseUrl = server + "/Update/Contents/";
-        globals_.ManifestName = "Update_Contents.txt";
-        try {
-            UpdateContents(globals_.ServerBaseUrl, package);
-        } catch (...) {
-            services_.dialogs.ShowMessage(kContentsUpdateFailed);
-            services_.app.RequestEnd();
-        }
-    }
+    if (mode == "Main")
+        RunUpdate("/Update/USB/", "Update_Main.txt", kMainUpdateFailed, [&] { UpdateMain(globals_.ServerBaseUrl); });
+    else if (mode == "Contents")
+        RunUpdate("/Update/Contents/", "Update_Contents.txt", kContentsUpdateFailed,
+                  [&] { UpdateContents(globals_.ServerBaseUrl, package); });
 
     services_.processes.Sleep(2000);
     HandOff(mode, package);
     services_.app.RequestEnd();
+}
+
+void TfmUpdate::RunUpdate(const char* serverFolder, const char* manifestName, const char* failure,
+                          const std::function<void()>& update)
+{
+    globals_.ServerBaseUrl = "http://" + settings_.updateServer + ":9000" + serverFolder;
+    globals_.ManifestName = manifestName;
+    try {
+        update();
+    } catch (...) {
+        services_.dialogs.ShowMessage(failure);
+        services_.app.RequestEnd();
+    }
 }
 
 void TfmUpdate::HandOff(const std::string& mode, const std::string& package)
@@ -99,7 +97,9 @@ void TfmUpdate::HandOff(const std::string& mode, const std::string& package)
     if (mode == "Main") {
         found = FindPackageFolder(services_.files, {globals_.ExeFolder, bdata, gdata});
         // Notepad by its full path: a "notepad" in the current folder is not the system's.
-        if (found >= 0) services_.processes.ShellOpen(services_.processes.SystemFolder() + "notepad.exe", globals_.ExeFolder + "update.txt");
+        if (found >= 0)
+            services_.processes.ShellOpen(services_.processes.SystemFolder() + "notepad.exe",
+                                          globals_.ExeFolder + "update.txt");
         arguments = " Main";
     } else if (mode == "Contents") {
         found = FindPackageFolder(services_.files, {bdata, gdata, globals_.ExeFolder});

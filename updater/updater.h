@@ -82,6 +82,10 @@ public:
     void FormCreate();
 
 private:
+    // One mode's update from the server folder, with the mode's message for
+    // a failure that the update does not report itself.
+    void RunUpdate(const char* serverFolder, const char* manifestName, const char* failure,
+                   const std::function<void()>& update);
     void UpdateMain(const std::string& serverBaseUrl);
     void UpdateContents(const std::string& serverBaseUrl, const std::string& package);
     std::int64_t GetTotalDownloadSize(const std::string& serverBaseUrl);
