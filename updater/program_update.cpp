@@ -67,20 +67,18 @@ void TfmUpdate::UpdateMain(const std::string& serverBaseUrl)
     }
     globals_.ServerList = ParseManifest(*server);
 
-    std::optional<ManifestLines> local = LoadLocalManifest(services_.files, globals_.ExeFolder, globals_.ManifestName);
+    if (PlanMainUpdate(serverBaseUrl)) DownloadPlannedFiles(serverBaseUrl);
+    services_.window.Hide();
+}
+
+bool TfmUpdate::PlanMainUpdate(const std::string& serverBaseUrl)
+{
+    const auto local = LoadLocalManifest(services_.files, globals_.ExeFolder, globals_.ManifestName);
     if (local) globals_.LocalList = ParseManifest(*local);
-    if (!FlagChangedEntries(globals_.ServerList, local ? &globals_.LocalList : nullptr)) {
-        services_.window.Hide();
-        return;
-    }
+    if (!FlagChangedEntries(globals_.ServerList, local ? &globals_.LocalList : nullptr)) return false;
 
     globals_.counters.TotalBytes = GetTotalDownloadSize(serverBaseUrl);
-    if (!services_.dialogs.AskYesNo(MegabyteFigure(globals_.counters.TotalBytes) + kSizeQuestionTail)) {
-        services_.window.Hide();
-        return;
-    }
-
-    EndSuitePrograms();
+    if (!services_.dialogs.AskYesNo(MegabyteFigure(globals_.counters.TotalBytes) + kSizeQuestionTail)) return false;
 
     // The server's manifest is always fetched once the user has said yes.
     for (auto& entry : globals_.ServerList) {
@@ -89,22 +87,27 @@ void TfmUpdate::UpdateMain(const std::string& serverBaseUrl)
             break;
         }
     }
+    return true;
+}
 
+void TfmUpdate::DownloadPlannedFiles(const std::string& serverBaseUrl)
+{
+    EndSuitePrograms();
     services_.window.SetStatusText("");
     services_.window.Show();
 
     // The manifest is the record of what is current, so every entry that
     // Windows would store under its name comes last, and only when every
     // other file of the run has arrived.
-    auto isManifest = [&](const TFileVersion& entry) { return SameFileNameOnWindows(entry.FileName, globals_.ManifestName); };
+    auto isManifest = [&](const TFileVersion& entry) {
+        return SameFileNameOnWindows(entry.FileName, globals_.ManifestName);
+    };
     bool allArrived = true;
     for (const auto& entry : globals_.ServerList)
         if (entry.NeedsUpdate && !isManifest(entry) && !DownloadEntry(serverBaseUrl, entry)) allArrived = false;
     if (allArrived)
         for (const auto& entry : globals_.ServerList)
             if (entry.NeedsUpdate && isManifest(entry)) DownloadEntry(serverBaseUrl, entry);
-
-    services_.window.Hide();
 }
 
 }  // namespace nivra

@@ -87,6 +87,11 @@ private:
     void RunUpdate(const char* serverFolder, const char* manifestName, const char* failure,
                    const std::function<void()>& update);
     void UpdateMain(const std::string& serverBaseUrl);
+    // Flags the files the run fetches and asks the user about their size;
+    // true when the run goes ahead.
+    bool PlanMainUpdate(const std::string& serverBaseUrl);
+    // Ends the suite programs and fetches every flagged file, the manifest last.
+    void DownloadPlannedFiles(const std::string& serverBaseUrl);
     void UpdateContents(const std::string& serverBaseUrl, const std::string& package);
     std::int64_t GetTotalDownloadSize(const std::string& serverBaseUrl);
     void EndSuitePrograms();
