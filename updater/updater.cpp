@@ -36,11 +36,12 @@ std::string CommandLineArgument(const std::string& commandLine, int index)
 
 int FindPackageFolder(FileSystem& files, const std::vector<std::string>& folders)
 {
-    constexpr unsigned long kNotAPackage =
-        kAttributeDirectory | kAttributeHidden | kAttributeSystem | kAttributeVolume;
+    auto isPackage = [](const DirectoryEntry& entry) {
+        return !entry.directory && !entry.hidden && !entry.system && !entry.volumeLabel;
+    };
     for (std::size_t i = 0; i < folders.size(); ++i)
         for (const auto& entry : files.Find(folders[i] + "*.zip"))
-            if (!(entry.attributes & kNotAPackage)) return static_cast<int>(i);
+            if (isPackage(entry)) return static_cast<int>(i);
     return -1;
 }
 

@@ -54,9 +54,15 @@ public:
     {
     }
 
-    void AddFile(const std::string& path, std::string bytes = {}, unsigned long attributes = kAttributeArchive)
+    void AddFile(const std::string& path, std::string bytes = {}) { files_[Key(path)] = {path, std::move(bytes)}; }
+    // An empty file, or a folder, as a folder search shows it.
+    enum class Entry { Plain, Hidden, System, VolumeLabel, Folder };
+    void AddEntry(const std::string& path, Entry entry)
     {
-        files_[Key(path)] = {path, std::move(bytes), attributes};
+        if (entry == Entry::Folder)
+            AddDirectory(path);
+        else
+            files_[Key(path)] = {path, {}, entry};
     }
     std::vector<std::string> Paths() const
     {
@@ -130,9 +136,11 @@ public:
                    k.find('\\', folder.size()) == std::string::npos && k.compare(k.size() - ext.size(), ext.size(), ext) == 0;
         };
         for (const auto& d : dirs_)
-            if (matches(d)) out.push_back({d.substr(folder.size()), kAttributeDirectory});
+            if (matches(d)) out.push_back({d.substr(folder.size()), true});
         for (const auto& [k, file] : files_)
-            if (matches(k)) out.push_back({k.substr(folder.size()), file.attributes});
+            if (matches(k))
+                out.push_back({k.substr(folder.size()), false, file.entry == Entry::Hidden,
+                               file.entry == Entry::System, file.entry == Entry::VolumeLabel});
         return out;
     }
 
@@ -147,7 +155,7 @@ private:
     struct File {
         std::string path;
         std::string bytes;
-        unsigned long attributes = kAttributeArchive;
+        Entry entry = Entry::Plain;
     };
 
     class Output : public OutputFile {

@@ -85,7 +85,7 @@ TEST_F(UpdaterTest, DatabaseThatCannotBeOpenedIsReportedAndEndsTheRun)
 struct HandOffCase {
     const char* name;
     std::string commandLine;
-    std::vector<std::pair<std::string, unsigned long>> packages;
+    std::vector<std::pair<std::string, fakes::FakeFileSystem::Entry>> packages;
     bool unpacker;
     std::vector<std::string> starts;
     bool notepad;
@@ -100,12 +100,7 @@ TEST_P(HandOffTest, StartsTheUnpackerWhenAPackageWaits)
     http.Serve("http://up.test:9000/Update/USB/Update_Main.txt", "");
     http.Serve("http://up.test:9000/Update/Contents/Update_Contents.txt", "");
     files.AddFile("C:\\My USB\\Update_Contents.txt", "");
-    for (const auto& [path, attributes] : GetParam().packages) {
-        if (attributes & kAttributeDirectory)
-            files.AddDirectory(path);
-        else
-            files.AddFile(path, "", attributes);
-    }
+    for (const auto& [path, entry] : GetParam().packages) files.AddEntry(path, entry);
     if (GetParam().unpacker) files.AddFile("C:\\My USB\\MoxtelUSB.exe");
     Start(GetParam().commandLine);
 
@@ -121,7 +116,8 @@ TEST_P(HandOffTest, StartsTheUnpackerWhenAPackageWaits)
     EXPECT_LT(IndexOf(events, "sleep 2000"), static_cast<std::ptrdiff_t>(events.size()));
 }
 
-constexpr unsigned long kPlain = kAttributeArchive;
+using Entry = fakes::FakeFileSystem::Entry;
+constexpr Entry kPlain = Entry::Plain;
 const std::string kMainStart = "exec \"C:\\My USB\\MoxtelUSB.exe\" Main";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -129,12 +125,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         HandOffCase{"MainPackageInGdata", "Kelvrin.exe Main", {{"C:\\My USB\\gdata\\a.zip", kPlain}}, true,
                     {kMainStart}, true, false},
-        HandOffCase{"MainReadOnlyPackageCounts", "Kelvrin.exe Main",
-                    {{"C:\\My USB\\B.ZIP", kAttributeReadOnly | kAttributeArchive}}, true, {kMainStart}, true, false},
         HandOffCase{"MainNoPackage", "Kelvrin.exe Main", {}, true, {}, false, false},
-        HandOffCase{"HiddenSystemAndFolderAreNoPackages", "Kelvrin.exe Main",
-                    {{"C:\\My USB\\h.zip", kAttributeHidden}, {"C:\\My USB\\bdata\\s.zip", kAttributeSystem},
-                     {"C:\\My USB\\gdata\\d.zip", kAttributeDirectory}},
+        HandOffCase{"HiddenSystemVolumeLabelAndFolderAreNoPackages", "Kelvrin.exe Main",
+                    {{"C:\\My USB\\h.zip", Entry::Hidden}, {"C:\\My USB\\v.zip", Entry::VolumeLabel},
+                     {"C:\\My USB\\bdata\\s.zip", Entry::System}, {"C:\\My USB\\gdata\\d.zip", Entry::Folder}},
                     true, {}, false, false},
         HandOffCase{"MainUnpackerMissing", "Kelvrin.exe Main", {{"C:\\My USB\\a.zip", kPlain}}, false, {}, true, true},
         HandOffCase{"ContentsPackageInTheProgramFolder", "Kelvrin.exe Contents Bible.zip",
