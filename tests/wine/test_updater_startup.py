@@ -95,6 +95,9 @@ def _place(install, name, kind):
 @pytest.mark.parametrize("entries,counts", [
     pytest.param({"h.zip": "hidden", "bdata/s.zip": "system", "gdata/d.zip": "folder"}, False,
                  id="hidden-system-and-folder"),
+    # Wine, like Windows, matches a wildcard against the short 8.3 name too:
+    # a download's temporary file must not pass for a package that way.
+    pytest.param({"Bible.zip.kvdl": "plain"}, False, id="download-temporary-file"),
     pytest.param({"B.ZIP": "read-only"}, True, id="read-only-package"),
 ])
 def test_package_search_counts_only_plain_zip_files(install, quiet_server, entries, counts):
