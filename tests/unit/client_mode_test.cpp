@@ -8,6 +8,7 @@ namespace {
 
 using fakes::FakeVerifier;
 using fakes::IndexOf;
+using fakes::InOrder;
 using fakes::Matching;
 
 constexpr char kContentsUrl[] = "http://up.test:9000/Update/Contents/Update_Contents.txt";
@@ -91,7 +92,7 @@ TEST_F(ClientModeTest, StagedCopiesGoIntoServiceInRowOrderBeforeTheConnectionTes
     // Every row tests its file right before it acts.
     EXPECT_EQ(events[IndexOf(events, "replace C:\\prog\\ReMoxtelUSB.exe -> C:\\prog\\MoxtelUSB.exe") - 1],
               "exists C:\\prog\\ReMoxtelUSB.exe");
-    EXPECT_LT(IndexOf(events, "delete C:\\prog\\VersionCheck.ini"), IndexOf(events, "connected?"));
+    EXPECT_TRUE(InOrder(events, {"delete C:\\prog\\VersionCheck.ini", "connected?"}));
     EXPECT_EQ(Starts(), (std::vector<std::string>{"exec ZenfarBibleUSB.exe USB7316"}));
     EXPECT_TRUE(Matching(events, "db ").empty());
 }

@@ -8,6 +8,7 @@ namespace nivra {
 namespace {
 
 using fakes::FakeVerifier;
+using fakes::InOrder;
 using fakes::Matching;
 
 constexpr char kUrl[] = "http://up.test:9000/Update/USB/Bible.zip";
@@ -119,13 +120,10 @@ TEST_F(DownloadTest, StepsCloseInOrderAndTheCursorComesBack)
 {
     Serve(kUrl, "abc");
     Download();
-    auto order = [&](const std::string& e) { return std::find(events.begin(), events.end(), e) - events.begin(); };
     EXPECT_EQ(events.front(), "cursor busy");
-    EXPECT_LT(order("create C:\\prog\\Bible.zip.kvdl"), order(std::string("head ") + kUrl));
-    EXPECT_LT(order(std::string("head ") + kUrl), order("internet open"));
-    EXPECT_LT(order("url close"), order("close C:\\prog\\Bible.zip.kvdl"));
-    EXPECT_LT(order("close C:\\prog\\Bible.zip.kvdl"), order("internet close"));
-    EXPECT_LT(order("internet close"), order("replace C:\\prog\\Bible.zip.kvdl -> C:\\prog\\Bible.zip"));
+    EXPECT_TRUE(InOrder(events, {"create C:\\prog\\Bible.zip.kvdl", std::string("head ") + kUrl, "internet open"}));
+    EXPECT_TRUE(InOrder(events, {"url close", "close C:\\prog\\Bible.zip.kvdl", "internet close",
+                                 "replace C:\\prog\\Bible.zip.kvdl -> C:\\prog\\Bible.zip"}));
     EXPECT_EQ(events.back(), "cursor default");
 }
 

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "platform/application.h"
 #include "platform/database.h"
 #include "platform/database_engine.h"
@@ -43,6 +45,19 @@ inline std::ptrdiff_t IndexOf(const Events& events, const std::string& event)
 {
     auto it = std::find(events.begin(), events.end(), event);
     return it == events.end() ? -1 : it - events.begin();
+}
+
+// Passes when every one of the events happened, each after the one before:
+// an event that is missing fails, rather than counting as the earliest.
+inline testing::AssertionResult InOrder(const Events& events, const std::vector<std::string>& expected)
+{
+    auto at = events.begin();
+    for (const auto& event : expected) {
+        at = std::find(at, events.end(), event);
+        if (at == events.end()) return testing::AssertionFailure() << "no \"" << event << "\" in its place";
+        ++at;
+    }
+    return testing::AssertionSuccess();
 }
 
 // Paths compare without regard to case, as on Windows; a path without a
@@ -276,7 +291,8 @@ public:
     {
     }
     std::string commandLine = "Kelvrin.exe";
-    std::vector<std::string> programs;  // the program file of every start, in order
+    std::vector<std::string> programs;      // the program file of every start, in order
+    std::vector<std::string> commandLines;  // the command line of every start, in order
 
     std::string ProgramFolder() override { return folder_; }
     std::string CommandLine() override { return commandLine; }
@@ -284,6 +300,7 @@ public:
     void Exec(const std::string& program, const std::string& commandLine) override
     {
         programs.push_back(program);
+        commandLines.push_back(commandLine);
         events_.push_back("exec " + commandLine);
     }
     void ShellOpen(const std::string& program, const std::string& parameters) override

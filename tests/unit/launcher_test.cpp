@@ -8,6 +8,7 @@ namespace nivra {
 namespace {
 
 using fakes::IndexOf;
+using fakes::InOrder;
 using fakes::Matching;
 
 constexpr char kProg[] = "C:\\prog\\";
@@ -80,14 +81,14 @@ TEST_F(LauncherTest, StandaloneRunDeletesInOrderRecordsAndStartsOnce)
     EXPECT_EQ(IniWrites(), (std::vector<std::string>{"ini C:\\prog\\versioncheck.ini [Version] new=1"}));
     EXPECT_EQ(Starts(), (std::vector<std::string>{"exec ZenfarBibleUSB.exe 7316"}));
     EXPECT_EQ(processes.programs, std::vector<std::string>{"C:\\prog\\ZenfarBibleUSB.exe"});
-    EXPECT_EQ(std::string("ZenfarBibleUSB.exe 7316").size(), 23u);
+    EXPECT_EQ(processes.commandLines.at(0).size(), 23u);
     EXPECT_TRUE(Boxes().empty());
     EXPECT_EQ(app.title, kLauncherTitle);
     EXPECT_TRUE(Matching(events, "db ").empty());
 
     // The INI object is released, and so flushed, before the hand-off, which
     // asks for the end before the message loop runs.
-    EXPECT_LT(IndexOf(events, std::string("ini flush ") + kIni), IndexOf(events, Starts()[0]));
+    EXPECT_TRUE(InOrder(events, {std::string("ini flush ") + kIni, Starts()[0]}));
     EXPECT_EQ(IndexOf(events, "app end"), IndexOf(events, Starts()[0]) + 1);
     EXPECT_EQ(events.back(), "app run");
     EXPECT_EQ(globals.ServerBaseUrl, "http://sa.test/ZenfarUSB/");
@@ -170,7 +171,7 @@ TEST_F(LauncherTest, ClientProgramInTheCurrentFolderMeansClientMode)
     EXPECT_TRUE(files.Has("C:\\cwd\\Olquen.exe"));
     EXPECT_TRUE(Matching(events, "get ").empty());
     EXPECT_EQ(Starts(), (std::vector<std::string>{"exec ZenfarBibleUSB.exe USB7316"}));
-    EXPECT_EQ(std::string("ZenfarBibleUSB.exe USB7316").size(), 26u);
+    EXPECT_EQ(processes.commandLines.at(0).size(), 26u);
 }
 
 struct CountCase {

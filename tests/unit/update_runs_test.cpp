@@ -13,6 +13,7 @@ namespace {
 
 using fakes::FakeVerifier;
 using fakes::IndexOf;
+using fakes::InOrder;
 using fakes::Matching;
 
 constexpr char kProg[] = "C:\\prog\\";
@@ -80,8 +81,7 @@ TEST_F(ProgramUpdateTest, DownloadsChangedFilesAfterTheQuestionAndTheManifestLas
     EXPECT_EQ(Matching(events, "end "), (std::vector<std::string>{"end TfrmZenfar 4", "end TQestral_F 4",
                                                                   "end TfrmKuvrellViewer 4", "end TfrmSonvara_F 4",
                                                                   "end TfrmMelvaro_F 4"}));
-    EXPECT_LT(IndexOf(events, "end TfrmMelvaro_F 4"), IndexOf(events, "sleep 2000"));
-    EXPECT_LT(IndexOf(events, "sleep 2000"), IndexOf(events, "window show"));
+    EXPECT_TRUE(InOrder(events, {"end TfrmMelvaro_F 4", "sleep 2000", "window show"}));
     EXPECT_EQ(Transfers(), (std::vector<std::string>{"open url " + kMainBase + "ZenfarBibleUSB.exe",
                                                      "open url " + kMainBase + "help.chm",
                                                      "open url " + kMainBase + "Update_Main.txt"}));
@@ -286,7 +286,7 @@ TEST_F(ContentsUpdateTest, InstallsClearsTheFlagAndRecordsTheLine)
 
     EXPECT_EQ(files.Content("C:\\prog\\bdata\\Bible.zip"), "package");
     EXPECT_EQ(Transfers(), (std::vector<std::string>{"open url " + kContentsBase + "Bible.zip"}));
-    EXPECT_LT(IndexOf(events, "sleep 1000"), IndexOf(events, "window show"));
+    EXPECT_TRUE(InOrder(events, {"sleep 1000", "window show"}));
     EXPECT_EQ(database.Flags(), (std::vector<std::pair<std::string, bool>>{{"Bible", false}}));
     EXPECT_EQ(files.Content("C:\\prog\\Update_Contents.txt"), "Hymns.zip=1*\r\nBible.zip=2*bdata\\\r\n");
     EXPECT_TRUE(Boxes().empty());

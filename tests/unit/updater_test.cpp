@@ -13,6 +13,7 @@ namespace nivra {
 namespace {
 
 using fakes::IndexOf;
+using fakes::InOrder;
 using fakes::Matching;
 
 class UpdaterTest : public testing::Test {
@@ -110,10 +111,13 @@ TEST_P(HandOffTest, StartsTheUnpackerWhenAPackageWaits)
     EXPECT_EQ(Boxes(), GetParam().missingBox ? std::vector<std::string>{std::string("message ") + kUnpackerMissing}
                                              : std::vector<std::string>{});
     if (GetParam().notepad && !Starts().empty()) {
-        EXPECT_LT(IndexOf(events, Shell()[0]), IndexOf(events, Starts()[0]));
+        EXPECT_TRUE(InOrder(events, {Shell()[0], Starts()[0]}));
     }
     for (const auto& program : processes.programs) EXPECT_EQ(program, "C:\\My USB\\MoxtelUSB.exe");
-    EXPECT_LT(IndexOf(events, "sleep 2000"), static_cast<std::ptrdiff_t>(events.size()));
+    // The pause comes first, before anything the hand-off does.
+    EXPECT_TRUE(InOrder(events, {"sleep 2000"}));
+    for (const auto& handOff : {Shell(), Starts(), Boxes()})
+        for (const auto& event : handOff) EXPECT_TRUE(InOrder(events, {"sleep 2000", event}));
 }
 
 using Entry = fakes::FakeFileSystem::Entry;
