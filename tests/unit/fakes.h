@@ -217,45 +217,79 @@ public:
     bool failWrites = false;
 };
 
+// The update server's files. A URL is served once, and every road a request
+// takes reads that one row: GET and HEAD through FakeHttp, the transfer
+// through FakeInternet. A URL that is not served fails them all, as a 404
+// would.
+class FakeServer {
+public:
+    static constexpr std::size_t kWhole = static_cast<std::size_t>(-1);
+
+    struct File {
+        std::string body;
+        // What the size request answers: the body's length unless a test
+        // says otherwise; -1 is an answer without a usable length.
+        std::int64_t headLength = -1;
+        // The rest is the transfer's answer: its status and the length it
+        // announces (the body's unless told otherwise; -1 for none) ...
+        int status = 200;
+        std::int64_t contentLength = -1;
+        // ... and its faults: no handle at all, data that stop short after
+        // so many bytes, then a read that fails, or full blocks without end.
+        bool opens = true;
+        std::size_t cutAfter = kWhole;
+        bool readFails = false;
+        bool endless = false;
+    };
+
+    // The row is returned so that a test can set a fault on it.
+    File& Serve(const std::string& url, std::string body)
+    {
+        File& file = files_[url] = File{};
+        file.headLength = file.contentLength = static_cast<std::int64_t>(body.size());
+        file.body = std::move(body);
+        return file;
+    }
+    File& operator[](const std::string& url) { return files_.at(url); }
+    void Forget(const std::string& url) { files_.erase(url); }
+    const File* Find(const std::string& url) const
+    {
+        auto it = files_.find(url);
+        return it == files_.end() ? nullptr : &it->second;
+    }
+
+private:
+    std::map<std::string, File> files_;
+};
+
 class FakeHttp : public HttpClient {
 public:
-    explicit FakeHttp(Events& events) : events_(events) {}
-
-    void Serve(const std::string& url, std::string body, std::int64_t length = -2)
-    {
-        answers_[url] = {std::move(body), length == -2 ? std::int64_t(-1) : length};
-    }
-    // Anything not served fails, as a 404 would.
-    void Forget(const std::string& url) { answers_.erase(url); }
+    FakeHttp(Events& events, const FakeServer& server) : events_(events), server_(server) {}
 
     std::string Get(const std::string& url, std::size_t maxBytes) override
     {
         events_.push_back("get " + url);
-        const Answer& answer = Find(url);
-        if (answer.body.size() > maxBytes) throw HttpError("answer too large: " + url);
-        return answer.body;
+        const FakeServer::File& file = Find(url);
+        if (file.body.size() > maxBytes) throw HttpError("answer too large: " + url);
+        return file.body;
     }
 
     std::int64_t Head(const std::string& url) override
     {
         events_.push_back("head " + url);
-        return Find(url).length;
+        return Find(url).headLength;
     }
 
 private:
-    struct Answer {
-        std::string body;
-        std::int64_t length;
-    };
-    const Answer& Find(const std::string& url)
+    const FakeServer::File& Find(const std::string& url)
     {
-        auto it = answers_.find(url);
-        if (it == answers_.end()) throw HttpError("HTTP 404 for " + url);
-        return it->second;
+        const FakeServer::File* file = server_.Find(url);
+        if (!file) throw HttpError("HTTP 404 for " + url);
+        return *file;
     }
 
     Events& events_;
-    std::map<std::string, Answer> answers_;
+    const FakeServer& server_;
 };
 
 class FakeProfiles : public Profiles {
@@ -428,29 +462,12 @@ private:
     FakeFileSystem& files_;
 };
 
-// Served files for the transfers: a status, an announced length and the
-// blocks the reads return, or a read that fails.
+// The transfers of the server's files, read block by block as the table says.
 class FakeInternet : public Internet {
 public:
-    explicit FakeInternet(Events& events) : events_(events) {}
+    FakeInternet(Events& events, const FakeServer& server) : events_(events), server_(server) {}
 
-    struct Answer {
-        int status = 200;
-        std::int64_t contentLength = -1;
-        std::vector<std::string> blocks;
-        bool failAfterBlocks = false;
-        bool endless = false;  // after the blocks, full blocks without end
-    };
     bool failOpen = false;
-    std::map<std::string, Answer> answers;
-
-    void Serve(const std::string& url, const std::string& body, std::size_t block = 8192)
-    {
-        Answer a;
-        a.contentLength = static_cast<std::int64_t>(body.size());
-        for (std::size_t i = 0; i < body.size(); i += block) a.blocks.push_back(body.substr(i, block));
-        answers[url] = a;
-    }
 
     std::unique_ptr<InternetSession> Open() override
     {
@@ -462,30 +479,31 @@ public:
 private:
     class Transfer : public UrlTransfer {
     public:
-        Transfer(FakeInternet& net, Answer answer) : net_(net), a_(std::move(answer)) {}
+        Transfer(FakeInternet& net, FakeServer::File file) : net_(net), file_(std::move(file)) {}
         ~Transfer() override { net_.events_.push_back("url close"); }
-        int StatusCode() override { return a_.status; }
-        std::int64_t ContentLength() override { return a_.contentLength; }
+        int StatusCode() override { return file_.status; }
+        std::int64_t ContentLength() override { return file_.contentLength; }
         bool Read(char* buffer, std::size_t size, std::size_t& read) override
         {
             read = 0;
-            if (next_ == a_.blocks.size()) {
-                if (a_.endless) {
-                    read = size;
-                    std::fill(buffer, buffer + size, 'x');
-                }
-                return !a_.failAfterBlocks;
+            const std::size_t end = std::min(file_.body.size(), file_.cutAfter);
+            if (position_ < end) {
+                read = std::min(size, end - position_);
+                std::copy_n(file_.body.begin() + static_cast<std::ptrdiff_t>(position_), read, buffer);
+                position_ += read;
+                return true;
             }
-            const std::string& b = a_.blocks[next_++];
-            read = std::min(size, b.size());
-            std::copy(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(read), buffer);
-            return true;
+            if (file_.endless) {
+                read = size;
+                std::fill(buffer, buffer + size, 'x');
+            }
+            return !file_.readFails;
         }
 
     private:
         FakeInternet& net_;
-        Answer a_;
-        std::size_t next_ = 0;
+        FakeServer::File file_;
+        std::size_t position_ = 0;
     };
 
     class Session : public InternetSession {
@@ -495,9 +513,9 @@ private:
         std::unique_ptr<UrlTransfer> OpenUrl(const std::string& url) override
         {
             net_.events_.push_back("open url " + url);
-            auto it = net_.answers.find(url);
-            if (it == net_.answers.end()) return nullptr;
-            return std::make_unique<Transfer>(net_, it->second);
+            const FakeServer::File* file = net_.server_.Find(url);
+            if (!file || !file->opens) return nullptr;
+            return std::make_unique<Transfer>(net_, *file);
         }
 
     private:
@@ -505,6 +523,7 @@ private:
     };
 
     Events& events_;
+    const FakeServer& server_;
 };
 
 class FakeWindow : public UpdateWindow {

@@ -245,11 +245,12 @@ TEST_F(LocalManifestTest, SaveReplacesTheRecordInOneStep)
 TEST(FetchServerManifest, AsksBaseAddressPlusNameAndSplits)
 {
     fakes::Events events;
-    fakes::FakeHttp http(events);
-    http.Serve("http://h/ZenfarUSB/Version.txt", "a=1*\r\nb=2*");
+    fakes::FakeServer server;
+    fakes::FakeHttp http(events, server);
+    server.Serve("http://h/ZenfarUSB/Version.txt", "a=1*\r\nb=2*");
     EXPECT_EQ(FetchServerManifest(http, "http://h/ZenfarUSB/", "Version.txt"), (ManifestLines{"a=1*", "b=2*"}));
     EXPECT_FALSE(FetchServerManifest(http, "http://h/ZenfarUSB/", "Missing.txt"));
-    http.Serve("http://h/ZenfarUSB/Huge.txt", std::string(kMaxManifestBytes + 1, 'x'));
+    server.Serve("http://h/ZenfarUSB/Huge.txt", std::string(kMaxManifestBytes + 1, 'x'));
     EXPECT_FALSE(FetchServerManifest(http, "http://h/ZenfarUSB/", "Huge.txt"));
 }
 

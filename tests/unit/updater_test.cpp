@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fakes.h"
+#include "updater_fixture.h"
 
 namespace nivra {
 namespace {
@@ -16,32 +16,7 @@ using fakes::IndexOf;
 using fakes::InOrder;
 using fakes::Matching;
 
-class UpdaterTest : public testing::Test {
-protected:
-    fakes::Events events;
-    fakes::FakeFileSystem files{events};
-    fakes::FakeHttp http{events};
-    fakes::FakeInternet internet{events};
-    fakes::FakeVerifier verifier{files};
-    fakes::FakeProcesses processes{events, "C:\\My USB\\"};
-    fakes::FakeApplication app{events};
-    fakes::FakeConnectivity network{events};
-    fakes::FakeWindow window{events};
-    fakes::FakeDatabase database{events};
-    UpdaterServices services{files, http, internet, verifier, processes, app, app, window};
-
-    void Start(const std::string& commandLine)
-    {
-        processes.commandLine = commandLine;
-        RunUpdater(network, processes, app, app, [&] {
-            TfmUpdate form(services, Settings{"up.test", "", "4718", ""}, database);
-            form.FormCreate();
-        });
-    }
-    std::vector<std::string> Starts() const { return Matching(events, "exec "); }
-    std::vector<std::string> Shell() const { return Matching(events, "shell "); }
-    std::vector<std::string> Boxes() const { return Matching(events, "message "); }
-};
+using UpdaterTest = UpdaterFixture;
 
 TEST_F(UpdaterTest, AsksSixTimesAndOnlyTheSixthAnswerCounts)
 {
@@ -98,8 +73,8 @@ class HandOffTest : public UpdaterTest, public testing::WithParamInterface<HandO
 TEST_P(HandOffTest, StartsTheUnpackerWhenAPackageWaits)
 {
     // Updates with nothing to do.
-    http.Serve("http://up.test:9000/Update/USB/Update_Main.txt", "");
-    http.Serve("http://up.test:9000/Update/Contents/Update_Contents.txt", "");
+    server.Serve(kMainBase + "Update_Main.txt", "");
+    server.Serve(kContentsBase + "Update_Contents.txt", "");
     files.AddFile("C:\\My USB\\Update_Contents.txt", "");
     for (const auto& [path, entry] : GetParam().packages) files.AddEntry(path, entry);
     if (GetParam().unpacker) files.AddFile("C:\\My USB\\MoxtelUSB.exe");
