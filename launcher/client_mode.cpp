@@ -26,13 +26,7 @@ void TfrmNivraUSB::RunClientMode()
         StartMainProgram();
         return;
     }
-    try {
-        globals_.ManifestName = "Update_Contents.txt";
-        CheckContentsList(globals_.ServerBaseUrl);
-    } catch (...) {
-        services_.dialogs.ShowMessage(kServerConnectionError);
-    }
-    StartMainProgram();
+    CheckThenStart("Update_Contents.txt", [&] { CheckContentsList(globals_.ServerBaseUrl); });
 }
 
 void TfrmNivraUSB::PutStagedCopiesInService()
@@ -89,11 +83,13 @@ void TfrmNivraUSB::CheckContentsList(const std::string& serverBaseUrl)
 
     if (auto local = LoadLocalManifest(services_.files, globals_.ExeFolder, globals_.ManifestName)) {
         globals_.LocalList = ParseManifest(*local);
-        ForEachSameFilePair(globals_.ServerList, globals_.LocalList, [&](const TFileVersion& server, const TFileVersion& entry) {
-            RunVersionStatement(ADOQuery3, server.FileName, VersionDiffers(server, entry));
-        });
+        ForEachSameFilePair(globals_.ServerList, globals_.LocalList,
+                            [&](const TFileVersion& serverEntry, const TFileVersion& localEntry) {
+                                RunVersionStatement(ADOQuery3, serverEntry.FileName,
+                                                    VersionDiffers(serverEntry, localEntry));
+                            });
     } else {
-        for (const auto& server : globals_.ServerList) RunVersionStatement(ADOQuery3, server.FileName, true);
+        for (const auto& entry : globals_.ServerList) RunVersionStatement(ADOQuery3, entry.FileName, true);
     }
 }
 

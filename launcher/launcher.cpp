@@ -50,9 +50,14 @@ void TfrmNivraUSB::RunStandaloneMode()
     }
     for (const char* name : kStandaloneTextFiles) DeleteIfPresent(name);
 
+    CheckThenStart("Version.txt", [&] { CheckVersionList(globals_.ServerBaseUrl); });
+}
+
+void TfrmNivraUSB::CheckThenStart(const char* manifestName, const std::function<void()>& check)
+{
     try {
-        globals_.ManifestName = "Version.txt";
-        CheckVersionList(globals_.ServerBaseUrl);
+        globals_.ManifestName = manifestName;
+        check();
     } catch (...) {
         services_.dialogs.ShowMessage(kServerConnectionError);
     }

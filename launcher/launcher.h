@@ -92,6 +92,10 @@ private:
     bool IsAuthenticStagedCopy(const std::string& staged);
     void PutInService(const std::string& staged, const std::string& current);
     bool IsInternetConnected();
+    // Either mode's check of a server manifest, then the main program's
+    // start: whatever fails in the check, the user sees one box, and the
+    // program starts all the same.
+    void CheckThenStart(const char* manifestName, const std::function<void()>& check);
     void CheckVersionList(const std::string& serverBaseUrl);
     void CheckContentsList(const std::string& serverBaseUrl);
     void StartMainProgram();

@@ -22,14 +22,8 @@ ManifestLines RecordPackageLine(const ManifestLines& local, const std::string& s
 void TfmUpdate::UpdateContents(const std::string& serverBaseUrl, const std::string& package)
 {
     services_.window.Hide();
-
-    const auto serverLines = FetchServerManifest(services_.http, serverBaseUrl, globals_.ManifestName);
-    if (!serverLines) {
-        services_.dialogs.ShowMessage(kNoServerContentsManifest);
-        services_.app.RequestEnd();
-        return;
-    }
-    globals_.ServerList = ParseManifest(*serverLines);
+    const auto serverLines = FetchServerList(serverBaseUrl, kNoServerContentsManifest);
+    if (!serverLines) return;
 
     std::optional<ManifestLines> localLines = LoadLocalManifest(services_.files, globals_.ExeFolder, globals_.ManifestName);
     if (!localLines) {

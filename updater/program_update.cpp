@@ -58,15 +58,7 @@ void TfmUpdate::EndSuitePrograms()
 void TfmUpdate::UpdateMain(const std::string& serverBaseUrl)
 {
     services_.window.Hide();
-
-    const auto server = FetchServerManifest(services_.http, serverBaseUrl, globals_.ManifestName);
-    if (!server) {
-        services_.dialogs.ShowMessage(kNoServerMainManifest);
-        services_.app.RequestEnd();
-        return;
-    }
-    globals_.ServerList = ParseManifest(*server);
-
+    if (!FetchServerList(serverBaseUrl, kNoServerMainManifest)) return;
     if (PlanMainUpdate(serverBaseUrl)) DownloadPlannedFiles(serverBaseUrl);
     services_.window.Hide();
 }

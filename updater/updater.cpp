@@ -115,6 +115,18 @@ void TfmUpdate::HandOff(const std::string& mode, const std::string& package)
         services_.dialogs.ShowMessage(kUnpackerMissing);
 }
 
+std::optional<ManifestLines> TfmUpdate::FetchServerList(const std::string& serverBaseUrl, const char* missing)
+{
+    auto lines = FetchServerManifest(services_.http, serverBaseUrl, globals_.ManifestName);
+    if (lines) {
+        globals_.ServerList = ParseManifest(*lines);
+    } else {
+        services_.dialogs.ShowMessage(missing);
+        services_.app.RequestEnd();
+    }
+    return lines;
+}
+
 bool TfmUpdate::DownloadEntry(const std::string& serverBaseUrl, const TFileVersion& entry)
 {
     // The label reads as a path below the program folder.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,9 @@ private:
     // a failure that the update does not report itself.
     void RunUpdate(const char* serverFolder, const char* manifestName, const char* failure,
                    const std::function<void()>& update);
+    // The server's manifest, its entries in ServerList; without it the run
+    // ends with the message.
+    std::optional<ManifestLines> FetchServerList(const std::string& serverBaseUrl, const char* missing);
     void UpdateMain(const std::string& serverBaseUrl);
     // Flags the files the run fetches and asks the user about their size;
     // true when the run goes ahead.
