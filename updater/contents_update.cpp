@@ -25,7 +25,7 @@ void TfmUpdate::UpdateContents(const std::string& serverBaseUrl, const std::stri
     const auto serverLines = FetchServerList(serverBaseUrl, kNoServerContentsManifest);
     if (!serverLines) return;
 
-    std::optional<ManifestLines> localLines = LoadLocalManifest(services_.files, globals_.ExeFolder, globals_.ManifestName);
+    const auto localLines = LoadLocalManifest(services_.files, globals_.ExeFolder, globals_.ManifestName);
     if (!localLines) {
         services_.dialogs.ShowMessage(kNoLocalContentsManifest);
         return;
@@ -42,7 +42,8 @@ void TfmUpdate::UpdateContents(const std::string& serverBaseUrl, const std::stri
         // A package that did not arrive is not recorded as current.
         if (DownloadEntry(serverBaseUrl, entry)) {
             RunVersionStatement(ADOQuery1, entry.FileName, false);
-            SaveLocalManifest(services_.files, globals_.ExeFolder, globals_.ManifestName, RecordPackageLine(*localLines, (*serverLines)[i]));
+            SaveLocalManifest(services_.files, globals_.ExeFolder, globals_.ManifestName,
+                              RecordPackageLine(*localLines, (*serverLines)[i]));
         }
         break;
     }

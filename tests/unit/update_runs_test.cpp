@@ -250,7 +250,7 @@ TEST_F(ContentsUpdateTest, InstallsClearsTheFlagAndRecordsTheLine)
     EXPECT_EQ(database.Flags(), (std::vector<std::pair<std::string, bool>>{{"Bible", false}}));
     EXPECT_EQ(files.Content("C:\\My USB\\Update_Contents.txt"), "Hymns.zip=1*\r\nBible.zip=2*bdata\\\r\n");
     EXPECT_TRUE(Boxes().empty());
-    EXPECT_EQ(Matching(events, "exec "), (std::vector<std::string>{"exec \"C:\\My USB\\MoxtelUSB.exe\" Contents Bible.zip"}));
+    EXPECT_EQ(Starts(), (std::vector<std::string>{"exec \"C:\\My USB\\MoxtelUSB.exe\" Contents Bible.zip"}));
 }
 
 TEST_F(ContentsUpdateTest, OnlyTheFirstOfTwoEntriesIsInstalled)
