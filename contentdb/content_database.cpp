@@ -103,7 +103,6 @@ void OpenContentDatabase(DatabaseConnection& connection, const std::string& prog
 
 void RunVersionStatement(ParameterQuery& query, const std::string& fileName, bool flag)
 {
-    query.Close();
     query.ClearSQL();
     query.AddSQL("update tblConfig");
     query.AddSQL("set fVersion = :p1");

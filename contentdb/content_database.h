@@ -14,8 +14,6 @@ class ParameterQuery {
 public:
     explicit ParameterQuery(DatabaseConnection& connection) : connection_(connection) {}
 
-    // The query never holds rows, so closing it has nothing to release.
-    void Close() {}
     // A new text takes new parameters: clearing drops the old values too.
     void ClearSQL();
     void AddSQL(const std::string& line) { sql_.push_back(line); }

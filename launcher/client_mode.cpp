@@ -10,8 +10,8 @@ namespace nivra {
 
 void TfrmNivraUSB::RunClientMode()
 {
-    g_.ServerBaseUrl = "http://" + settings_.updateServer + ":9000/Update/Contents/";
-    g_.LaunchCommand = std::string(kMainProgram) + " USB" + kLaunchToken;
+    globals_.ServerBaseUrl = "http://" + settings_.updateServer + ":9000/Update/Contents/";
+    globals_.LaunchCommand = std::string(kMainProgram) + " USB" + kLaunchToken;
 
     PutStagedCopiesInService();
 
@@ -20,37 +20,25 @@ void TfrmNivraUSB::RunClientMode()
         return;
     }
     try {
-        OpenContentDatabase(KuvrellConnection, g_.ExeFolder, settings_.databasePassword);
+        OpenContentDatabase(KuvrellConnection, globals_.ExeFolder, settings_.databasePassword);
     } catch (...) {
         KuvrellConnection.SetConnected(false);
         StartMainProgram();
         return;
     }
-    try {
-        g_.ManifestName = "Update_Contents.txt";
-        CheckContentsList(g_.ServerBaseUrl);
-    } catch (...) {
-        s_.dialogs.ShowMessage(kServerConnectionError);
-    }
-    StartMainProgram();
+    CheckThenStart("Update_Contents.txt", [&] { CheckContentsList(globals_.ServerBaseUrl); });
 }
 
 void TfrmNivraUSB::PutStagedCopiesInService()
 {
-    for (const auto& [staged, current] : {std::pair{"ReZenfarBibleUSB.exe", "ZenfarBibleUSB.exe"},
-                                          std::pair{"ReTarvoskUSB.exe", "TarvoskUSB.exe"},
-                                          std::pair{"ReKuvrellViewer.exe", "KuvrellViewer.exe"}}) {
-        if (IsAuthenticStagedCopy(staged)) PutInService(staged, current);
+    for (const StagedProgram& program : kStagedPrograms) {
+        const std::string staged = StagedCopyName(program.name);
+        if (IsAuthenticStagedCopy(staged)) {
+            if (program.predecessor) DeleteIfPresent(program.predecessor);
+            PutInService(staged, program.name);
+        }
+        if (program.obsolete) DeleteIfPresent(program.obsolete);
     }
-
-    DeleteIfPresent("KuvrellViewerNew.exe");
-
-    // The obsolete updater goes only when a new one is ready to take over.
-    if (IsAuthenticStagedCopy("ReKelvrin.exe")) {
-        if (s_.files.IsFile(g_.ExeFolder + "ReKelvrin.exe")) DeleteIfPresent("Oskrel.exe");
-        PutInService("ReKelvrin.exe", "Kelvrin.exe");
-    }
-    if (IsAuthenticStagedCopy("ReMoxtelUSB.exe")) PutInService("ReMoxtelUSB.exe", "MoxtelUSB.exe");
 
     // Standalone mode's manifest and INI file have no use in client mode.
     DeleteIfPresent("Version.txt");
@@ -61,9 +49,9 @@ void TfrmNivraUSB::PutStagedCopiesInService()
 // signature, so the program's current file is neither deleted nor replaced.
 bool TfrmNivraUSB::IsAuthenticStagedCopy(const std::string& staged)
 {
-    const std::string path = g_.ExeFolder + staged;
-    if (!s_.files.IsFile(path)) return false;
-    if (IsAuthenticFile(s_.files, s_.verifier, path)) return true;
+    const std::string path = globals_.ExeFolder + staged;
+    if (!services_.files.IsFile(path)) return false;
+    if (IsAuthenticFile(services_.files, services_.verifier, path)) return true;
     DeleteIfPresent(staged);
     DeleteIfPresent(SignatureFileName(staged));
     return false;
@@ -74,34 +62,34 @@ bool TfrmNivraUSB::IsAuthenticStagedCopy(const std::string& staged)
 // waits for the next start. Its signature goes with it.
 void TfrmNivraUSB::PutInService(const std::string& staged, const std::string& current)
 {
-    const std::string from = g_.ExeFolder + staged, to = g_.ExeFolder + current;
-    if (!s_.files.IsFile(from) || !s_.files.RenameReplacing(from, to)) return;
-    if (s_.files.IsFile(SignatureFileName(from)))
-        s_.files.RenameReplacing(SignatureFileName(from), SignatureFileName(to));
+    const std::string from = globals_.ExeFolder + staged, to = globals_.ExeFolder + current;
+    if (!services_.files.IsFile(from) || !services_.files.RenameReplacing(from, to)) return;
+    if (services_.files.IsFile(SignatureFileName(from)))
+        services_.files.RenameReplacing(SignatureFileName(from), SignatureFileName(to));
 }
 
 bool TfrmNivraUSB::IsInternetConnected()
 {
     // The first answer can be stale; only the second counts.
-    s_.network.IsConnected();
-    return s_.network.IsConnected();
+    services_.network.IsConnected();
+    return services_.network.IsConnected();
 }
 
 void TfrmNivraUSB::CheckContentsList(const std::string& serverBaseUrl)
 {
-    try {
-        g_.ServerList = ParseManifest(FetchServerManifest(s_.http, serverBaseUrl, g_.ManifestName));
-    } catch (const std::exception&) {
-        return;
-    }
+    const auto server = FetchServerManifest(services_.http, serverBaseUrl, globals_.ManifestName);
+    if (!server) return;
+    globals_.ServerList = ParseManifest(*server);
 
-    if (auto local = LoadLocalManifest(s_.files, g_.ExeFolder, g_.ManifestName)) {
-        g_.LocalList = ParseManifest(*local);
-        ForEachSameFilePair(g_.ServerList, g_.LocalList, [&](const TFileVersion& server, const TFileVersion& entry) {
-            RunVersionStatement(ADOQuery3, server.FileName, VersionDiffers(server, entry));
-        });
+    if (auto local = LoadLocalManifest(services_.files, globals_.ExeFolder, globals_.ManifestName)) {
+        globals_.LocalList = ParseManifest(*local);
+        ForEachSameFilePair(globals_.ServerList, globals_.LocalList,
+                            [&](const TFileVersion& serverEntry, const TFileVersion& localEntry) {
+                                RunVersionStatement(ADOQuery3, serverEntry.FileName,
+                                                    VersionDiffers(serverEntry, localEntry));
+                            });
     } else {
-        for (const auto& server : g_.ServerList) RunVersionStatement(ADOQuery3, server.FileName, true);
+        for (const auto& entry : globals_.ServerList) RunVersionStatement(ADOQuery3, entry.FileName, true);
     }
 }
 

@@ -1,11 +1,9 @@
 #include "launcher/launcher.h"
 
-#include "nivra_config.h"
 #include "platform/application.h"
 #include "platform/database_engine.h"
 #include "platform/files.h"
 #include "platform/processes.h"
-#include "platform/profiles.h"
 #include "signature/signature.h"
 
 namespace nivra {
@@ -13,44 +11,27 @@ namespace {
 
 constexpr const char* kObsoleteFiles[] = {"Vemrod.exe", "Tolvique.exe", "Olquen.exe", "Nurqel.exe"};
 
-// Staged copies, and text files, that a standalone installation has no use for.
-constexpr const char* kStagedCopies[] = {"ReZenfarBibleUSB.exe", "ReTarvoskUSB.exe", "ReKuvrellViewer.exe",
-                                         "ReKelvrin.exe", "ReMoxtelUSB.exe"};
+// Text files that a standalone installation has no use for.
 constexpr const char* kStandaloneTextFiles[] = {"Update.txt", "Update_USB.txt"};
 
-constexpr char kClientProgram[] = "TarvoskUSB.exe";
 constexpr char kRestartTool[] = "Restart.exe";
 
 }  // namespace
 
-LauncherSettings ReadLauncherSettings(Profiles& profiles, const std::string& programFolder)
-{
-    const std::string path = programFolder + "NivraUSB.ini";
-    auto read = [&](const char* key, const char* fallback) {
-        return profiles.Read(path, "Settings", key, fallback);
-    };
-    LauncherSettings settings;
-    settings.updateServer = read("UpdateServer", NIVRA_DEFAULT_UPDATE_SERVER);
-    settings.standaloneServer = read("StandaloneServer", NIVRA_DEFAULT_STANDALONE_SERVER);
-    settings.databasePassword = read("DatabasePassword", NIVRA_DEFAULT_DATABASE_PASSWORD);
-    settings.contentDatabaseDsn = read("ContentDatabaseDsn", "");
-    return settings;
-}
-
-TfrmNivraUSB::TfrmNivraUSB(LauncherServices& services, LauncherSettings settings,
+TfrmNivraUSB::TfrmNivraUSB(LauncherServices& services, Settings settings,
                            DatabaseConnection& connection)
-    : s_(services), settings_(std::move(settings)), KuvrellConnection(connection), ADOQuery3(connection)
+    : services_(services), settings_(std::move(settings)), KuvrellConnection(connection), ADOQuery3(connection)
 {
 }
 
 void TfrmNivraUSB::FormCreate()
 {
-    g_.ExeFolder = s_.processes.ProgramFolder();
+    globals_.ExeFolder = services_.processes.ProgramFolder();
     for (const char* name : kObsoleteFiles) DeleteIfPresent(name);
 
     // The bare name is looked up in the current folder, which need not be
     // the program folder.
-    if (s_.files.IsFile(kClientProgram))
+    if (services_.files.IsFile(kClientProgram))
         RunClientMode();
     else
         RunStandaloneMode();
@@ -58,21 +39,27 @@ void TfrmNivraUSB::FormCreate()
 
 void TfrmNivraUSB::RunStandaloneMode()
 {
-    g_.ServerBaseUrl = "http://" + settings_.standaloneServer + "/ZenfarUSB/";
-    g_.LaunchCommand = std::string(kMainProgram) + " " + kLaunchToken;
-    g_.IniFileName = "versioncheck.ini";
+    globals_.ServerBaseUrl = "http://" + settings_.standaloneServer + "/ZenfarUSB/";
+    globals_.LaunchCommand = std::string(kMainProgram) + " " + kLaunchToken;
+    globals_.IniFileName = "versioncheck.ini";
 
-    for (const char* staged : kStagedCopies) {
+    for (const StagedProgram& program : kStagedPrograms) {
+        const std::string staged = StagedCopyName(program.name);
         DeleteIfPresent(staged);
         DeleteIfPresent(SignatureFileName(staged));
     }
     for (const char* name : kStandaloneTextFiles) DeleteIfPresent(name);
 
+    CheckThenStart("Version.txt", [&] { CheckVersionList(globals_.ServerBaseUrl); });
+}
+
+void TfrmNivraUSB::CheckThenStart(const char* manifestName, const std::function<void()>& check)
+{
     try {
-        g_.ManifestName = "Version.txt";
-        CheckVersionList(g_.ServerBaseUrl);
+        globals_.ManifestName = manifestName;
+        check();
     } catch (...) {
-        s_.dialogs.ShowMessage(kServerConnectionError);
+        services_.dialogs.ShowMessage(kServerConnectionError);
     }
     StartMainProgram();
 }
@@ -82,14 +69,14 @@ void TfrmNivraUSB::StartMainProgram()
     // The command line names the program bare, as the main program expects;
     // the file started is the one in the program folder, never one that the
     // current folder or the search path offers.
-    s_.processes.Exec(g_.ExeFolder + kMainProgram, g_.LaunchCommand);
-    s_.app.RequestEnd();
+    services_.processes.Exec(globals_.ExeFolder + kMainProgram, globals_.LaunchCommand);
+    services_.app.RequestEnd();
 }
 
 void TfrmNivraUSB::DeleteIfPresent(const std::string& name)
 {
-    const std::string path = g_.ExeFolder + name;
-    if (s_.files.IsFile(path)) s_.files.Remove(path);
+    const std::string path = globals_.ExeFolder + name;
+    if (services_.files.IsFile(path)) services_.files.Remove(path);
 }
 
 void RunLauncher(DatabaseEngine& engine, Processes& processes, Application& app,

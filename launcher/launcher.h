@@ -6,6 +6,7 @@
 
 #include "contentdb/content_database.h"
 #include "manifest/manifest.h"
+#include "settings/settings.h"
 
 namespace nivra {
 
@@ -25,16 +26,32 @@ inline constexpr char kLaunchToken[] = "7316";
 inline constexpr char kLauncherTitle[] = "젠파르바이블 USB";
 inline constexpr char kServerConnectionError[] = "Server Connetion Error";
 inline constexpr char kMainProgram[] = "ZenfarBibleUSB.exe";
+// Its presence in the current folder means client mode.
+inline constexpr char kClientProgram[] = "TarvoskUSB.exe";
 
-// "NivraUSB.ini" beside the exe, section [Settings]; every key optional.
-struct LauncherSettings {
-    std::string updateServer;
-    std::string standaloneServer;
-    std::string databasePassword;
-    std::string contentDatabaseDsn;
+// A suite program that an update delivers as a staged copy, "Re" + its name,
+// beside the program itself. Client mode puts it in service; a standalone
+// installation has no use for it.
+struct StagedProgram {
+    const char* name;
+    // A file of the program's that has no use any more: it goes after the
+    // program's turn, whatever that turn found.
+    const char* obsolete = nullptr;
+    // The program this one took over from: it goes only once an authentic
+    // staged copy is ready to take its place.
+    const char* predecessor = nullptr;
 };
 
-LauncherSettings ReadLauncherSettings(Profiles& profiles, const std::string& programFolder);
+// In the order client mode puts them in service.
+inline constexpr StagedProgram kStagedPrograms[] = {
+    {kMainProgram},
+    {kClientProgram},
+    {"KuvrellViewer.exe", "KuvrellViewerNew.exe"},
+    {"Kelvrin.exe", nullptr, "Oskrel.exe"},
+    {"MoxtelUSB.exe"},
+};
+
+inline std::string StagedCopyName(const std::string& program) { return "Re" + program; }
 
 // The launcher's program-wide state.
 struct LauncherGlobals {
@@ -62,11 +79,11 @@ struct LauncherServices {
 class TfrmNivraUSB {
 public:
     // The connection is the form's content database component; client mode opens it.
-    TfrmNivraUSB(LauncherServices& services, LauncherSettings settings, DatabaseConnection& connection);
+    TfrmNivraUSB(LauncherServices& services, Settings settings, DatabaseConnection& connection);
 
     void FormCreate();
 
-    const LauncherGlobals& globals() const { return g_; }
+    const LauncherGlobals& globals() const { return globals_; }
 
 private:
     void RunStandaloneMode();
@@ -75,14 +92,18 @@ private:
     bool IsAuthenticStagedCopy(const std::string& staged);
     void PutInService(const std::string& staged, const std::string& current);
     bool IsInternetConnected();
+    // Either mode's check of a server manifest, then the main program's
+    // start: whatever fails in the check, the user sees one box, and the
+    // program starts all the same.
+    void CheckThenStart(const char* manifestName, const std::function<void()>& check);
     void CheckVersionList(const std::string& serverBaseUrl);
     void CheckContentsList(const std::string& serverBaseUrl);
     void StartMainProgram();
     void DeleteIfPresent(const std::string& name);
 
-    LauncherServices& s_;
-    LauncherSettings settings_;
-    LauncherGlobals g_;
+    LauncherServices& services_;
+    Settings settings_;
+    LauncherGlobals globals_;
     DatabaseConnection& KuvrellConnection;
     ParameterQuery ADOQuery3;
 };

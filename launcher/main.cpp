@@ -29,7 +29,7 @@ int main()
     std::optional<TfrmNivraUSB> form;
     RunLauncher(engine, processes, app, [&] {
         window.emplace(win32::FormLayout{L"TfrmNivraUSB", kLauncherTitle, 287, 101});
-        LauncherSettings settings = ReadLauncherSettings(profiles, processes.ProgramFolder());
+        Settings settings = ReadSettings(profiles, processes.ProgramFolder() + kLauncherSettingsFile);
         connection = win32::MakeContentConnection(settings.contentDatabaseDsn, settings.databasePassword,
                                                   win32::AdoOptions{true});
         form.emplace(services, std::move(settings), *connection);

@@ -8,8 +8,8 @@ std::int64_t CountChangedEntries(const ManifestEntries& server, const ManifestEn
 {
     // Wide enough for every pair of two manifests of repeated names.
     std::int64_t changed = 0;
-    ForEachSameFilePair(server, local, [&](const TFileVersion& s, const TFileVersion& l) {
-        if (VersionDiffers(s, l)) ++changed;
+    ForEachSameFilePair(server, local, [&](const TFileVersion& serverEntry, const TFileVersion& localEntry) {
+        if (VersionDiffers(serverEntry, localEntry)) ++changed;
     });
     return changed;
 }
@@ -17,17 +17,15 @@ std::int64_t CountChangedEntries(const ManifestEntries& server, const ManifestEn
 void TfrmNivraUSB::CheckVersionList(const std::string& serverBaseUrl)
 {
     std::int64_t changed = 0;
-    IniFile ini(s_.profiles, g_.ExeFolder + g_.IniFileName);
+    IniFile ini(services_.profiles, globals_.ExeFolder + globals_.IniFileName);
 
-    try {
-        g_.ServerList = ParseManifest(FetchServerManifest(s_.http, serverBaseUrl, g_.ManifestName));
-    } catch (const std::exception&) {
-        return;  // an unreachable server is not the user's concern here
-    }
+    const auto server = FetchServerManifest(services_.http, serverBaseUrl, globals_.ManifestName);
+    if (!server) return;  // an unreachable server is not the user's concern here
+    globals_.ServerList = ParseManifest(*server);
 
-    if (auto local = LoadLocalManifest(s_.files, g_.ExeFolder, g_.ManifestName)) {
-        g_.LocalList = ParseManifest(*local);
-        changed = CountChangedEntries(g_.ServerList, g_.LocalList);
+    if (auto local = LoadLocalManifest(services_.files, globals_.ExeFolder, globals_.ManifestName)) {
+        globals_.LocalList = ParseManifest(*local);
+        changed = CountChangedEntries(globals_.ServerList, globals_.LocalList);
     } else {
         changed = 1;
     }

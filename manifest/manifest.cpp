@@ -2,9 +2,11 @@
 
 #include <functional>
 
+#include "platform/error.h"
 #include "platform/file_names.h"
 #include "platform/files.h"
 #include "platform/http.h"
+#include "settings/settings.h"
 
 namespace nivra {
 
@@ -49,10 +51,14 @@ ManifestEntries ParseManifest(const ManifestLines& lines)
     return entries;
 }
 
-ManifestLines FetchServerManifest(HttpClient& http, const std::string& baseUrl,
-                                  const std::string& manifestName)
+std::optional<ManifestLines> FetchServerManifest(HttpClient& http, const std::string& baseUrl,
+                                                 const std::string& manifestName)
 {
-    return SplitManifestText(http.Get(baseUrl + manifestName, kMaxManifestBytes));
+    try {
+        return SplitManifestText(http.Get(baseUrl + manifestName, kMaxManifestBytes));
+    } catch (const HttpError&) {
+        return std::nullopt;
+    }
 }
 
 std::optional<ManifestLines> LoadLocalManifest(FileSystem& files, const std::string& folder,

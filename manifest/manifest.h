@@ -33,10 +33,11 @@ ManifestEntries ParseManifest(const ManifestLines& lines);
 // A server manifest above this size is a failed fetch.
 inline constexpr std::size_t kMaxManifestBytes = 16u << 20;
 
-// One GET of baseUrl + name; raises on any failure of the request, a body
-// cut short included.
-ManifestLines FetchServerManifest(HttpClient& http, const std::string& baseUrl,
-                                  const std::string& manifestName);
+// One GET of baseUrl + name. Empty when the request fails, a body cut short
+// included: every caller then gives up its update. Any other error is not
+// the server's answer and raises.
+std::optional<ManifestLines> FetchServerManifest(HttpClient& http, const std::string& baseUrl,
+                                                 const std::string& manifestName);
 // Empty when the file is absent (a folder of that name counts as absent);
 // raises when it is present but cannot be opened or read.
 std::optional<ManifestLines> LoadLocalManifest(FileSystem& files, const std::string& folder,
@@ -46,9 +47,6 @@ std::optional<ManifestLines> LoadLocalManifest(FileSystem& files, const std::str
 // record whole.
 void SaveLocalManifest(FileSystem& files, const std::string& folder,
                        const std::string& manifestName, const ManifestLines& lines);
-
-// The programs' own settings files, which no update may write.
-inline constexpr const char* kSettingsFiles[] = {"NivraUSB.ini", "Kelvrin.ini"};
 
 // False for an entry whose folder, or folder joined with its name, could lead
 // outside the program folder or name another file than it reads, and for an
@@ -100,8 +98,9 @@ template <typename Visit>
 void ForEachSameFilePair(const ManifestEntries& server, const ManifestEntries& local, Visit&& visit)
 {
     const ManifestIndex index(local);
-    for (const auto& s : server)
-        for (std::size_t i = index.First(s.FileName); i != ManifestIndex::npos; i = index.Next(i)) visit(s, local[i]);
+    for (const auto& entry : server)
+        for (std::size_t i = index.First(entry.FileName); i != ManifestIndex::npos; i = index.Next(i))
+            visit(entry, local[i]);
 }
 
 }  // namespace nivra

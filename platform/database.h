@@ -18,7 +18,6 @@ public:
     virtual void SetConnectionString(const std::string& connectionString) = 0;
     // Opening raises when the database cannot be opened; closing never does.
     virtual void SetConnected(bool connected) = 0;
-    virtual bool Connected() const = 0;
 
     // Runs one statement that returns no rows; each "?" takes the next value,
     // as a real parameter, never pasted into the text.

@@ -18,18 +18,14 @@ public:
     virtual void Close() = 0;
 };
 
-// One entry of a folder search.
+// One entry of a folder search: its name, and what else it is than a plain file.
 struct DirectoryEntry {
     std::string name;
-    unsigned long attributes = 0;  // the system's file attribute bits
+    bool directory = false;
+    bool hidden = false;
+    bool system = false;
+    bool volumeLabel = false;
 };
-
-inline constexpr unsigned long kAttributeReadOnly = 0x01;
-inline constexpr unsigned long kAttributeHidden = 0x02;
-inline constexpr unsigned long kAttributeSystem = 0x04;
-inline constexpr unsigned long kAttributeVolume = 0x08;
-inline constexpr unsigned long kAttributeDirectory = 0x10;
-inline constexpr unsigned long kAttributeArchive = 0x20;
 
 // File services of the program folder. Paths are 8-bit text in the system
 // code page, passed to the system unchanged; a path without a folder is

@@ -2,13 +2,13 @@
 
 #include <limits>
 
+#include "platform/blanks.h"
+
 namespace nivra {
 
 std::int64_t ParseContentLength(std::string_view value)
 {
-    auto blankOrControl = [](char c) { return static_cast<unsigned char>(c) <= 32; };
-    while (!value.empty() && blankOrControl(value.front())) value.remove_prefix(1);
-    while (!value.empty() && blankOrControl(value.back())) value.remove_suffix(1);
+    value = TrimBlanksAndControls(value);
     if (value.empty()) return -1;
 
     constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();

@@ -19,8 +19,8 @@ public:
     // up elsewhere, with `commandLine` as the command line it sees, shown
     // normally; the result is not looked at.
     virtual void Exec(const std::string& program, const std::string& commandLine) = 0;
-    // Opens a file with a program through the shell ("open", SW_SHOW); the
-    // result is not looked at.
+    // Opens a file with a program through the shell, the way the user would
+    // open it, shown normally; the result is not looked at.
     virtual void ShellOpen(const std::string& program, const std::string& parameters) = 0;
     // Ends the process that owns the first top-level window of the class, if
     // there is one, with the exit code. Failures are not reported.

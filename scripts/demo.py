@@ -11,7 +11,7 @@ import time  # noqa: E402
 from harness.httpserver import HttpServer  # noqa: E402
 from harness.wine import REPO, Install, screenshot, windows  # noqa: E402
 from launcher_setup import make_launcher, run_launcher  # noqa: E402
-from updater_setup import CONTENTS, MAIN, UpdaterSetup, offer, unpacker_starts  # noqa: E402
+from updater_setup import CONTENTS, MAIN, UpdaterSetup, offer, unpacker_starts, window_once_bars_move  # noqa: E402
 
 OUT = REPO / "build" / "demo"
 
@@ -50,15 +50,11 @@ def launcher_demo():
 
 def watch_window(proc):
     """Takes a picture of the updater's window while both bars move."""
-    deadline = time.monotonic() + 60
-    while time.monotonic() < deadline and proc.poll() is None:
-        shown = [w for w in windows("TfmUpdate") if w["visible"]]
-        if shown and all(c.get("pos", 1) > 0 for c in shown[0]["children"]):
-            time.sleep(1)
-            shot = screenshot(OUT / "updater-window.png")
-            return {"window": windows("TfmUpdate")[0], "screenshot": shot}
-        time.sleep(0.2)
-    return {}
+    if window_once_bars_move(proc, 60, every_bar=True) is None:
+        return {}
+    time.sleep(1)
+    shot = screenshot(OUT / "updater-window.png")
+    return {"window": windows("TfmUpdate")[0], "screenshot": shot}
 
 
 def updater_demo():

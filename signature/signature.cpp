@@ -5,7 +5,7 @@
 
 #include "platform/file_names.h"
 #include "platform/files.h"
-#include "platform/signature.h"
+#include "platform/signature_verifier.h"
 
 namespace nivra {
 namespace {

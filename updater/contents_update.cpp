@@ -21,40 +21,33 @@ ManifestLines RecordPackageLine(const ManifestLines& local, const std::string& s
 
 void TfmUpdate::UpdateContents(const std::string& serverBaseUrl, const std::string& package)
 {
-    s_.window.Hide();
+    services_.window.Hide();
+    const auto serverLines = FetchServerList(serverBaseUrl, kNoServerContentsManifest);
+    if (!serverLines) return;
 
-    ManifestLines serverLines;
-    try {
-        serverLines = FetchServerManifest(s_.http, serverBaseUrl, g_.ManifestName);
-        g_.ServerList = ParseManifest(serverLines);
-    } catch (const std::exception&) {
-        s_.dialogs.ShowMessage(kNoServerContentsManifest);
-        s_.app.RequestEnd();
-        return;
-    }
-
-    std::optional<ManifestLines> localLines = LoadLocalManifest(s_.files, g_.ExeFolder, g_.ManifestName);
+    const auto localLines = LoadLocalManifest(services_.files, globals_.ExeFolder, globals_.ManifestName);
     if (!localLines) {
-        s_.dialogs.ShowMessage(kNoLocalContentsManifest);
+        services_.dialogs.ShowMessage(kNoLocalContentsManifest);
         return;
     }
 
-    for (std::size_t i = 0; i < g_.ServerList.size(); ++i) {
-        const TFileVersion& entry = g_.ServerList[i];
+    for (std::size_t i = 0; i < globals_.ServerList.size(); ++i) {
+        const TFileVersion& entry = globals_.ServerList[i];
         if (entry.FileName != package) continue;
         if (!IsSafeManifestEntry(entry)) throw Error("refused manifest entry: " + entry.Folder + entry.FileName);
 
-        s_.processes.Sleep(1000);
-        s_.window.SetStatusText("");
-        s_.window.Show();
+        services_.processes.Sleep(1000);
+        services_.window.SetStatusText("");
+        services_.window.Show();
         // A package that did not arrive is not recorded as current.
         if (DownloadEntry(serverBaseUrl, entry)) {
             RunVersionStatement(ADOQuery1, entry.FileName, false);
-            SaveLocalManifest(s_.files, g_.ExeFolder, g_.ManifestName, RecordPackageLine(*localLines, serverLines[i]));
+            SaveLocalManifest(services_.files, globals_.ExeFolder, globals_.ManifestName,
+                              RecordPackageLine(*localLines, (*serverLines)[i]));
         }
         break;
     }
-    s_.window.Hide();
+    services_.window.Hide();
 }
 
 }  // namespace nivra

@@ -10,7 +10,7 @@
 #include "platform/files.h"
 #include "platform/http.h"
 #include "platform/internet.h"
-#include "platform/signature.h"
+#include "platform/signature_verifier.h"
 #include "platform/window.h"
 #include "signature/signature.h"
 
@@ -39,6 +39,85 @@ private:
 
 std::string FileNameOf(const std::string& path) { return path.substr(path.find_last_of("\\/") + 1); }
 
+// Reads the body into the output with both bars moving; true when it ended
+// whole. The body may not run past the size either answer gave, nor, when
+// neither gave one, past the bound for unsized downloads.
+bool ReadBody(DownloadServices& services, ByteCounters& counters, UrlTransfer& transfer, OutputFile& output,
+              std::int64_t fileSize)
+{
+    std::array<char, kTransferBlock> buffer;
+    const std::int64_t announced = transfer.ContentLength();
+    std::int64_t limit = fileSize >= 0 ? fileSize : kUnsizedDownloadLimit;
+    if (announced >= 0) limit = std::min(limit, announced);
+    std::int64_t received = 0;
+    for (;;) {
+        std::size_t n = 0;
+        if (!transfer.Read(buffer.data(), buffer.size(), n)) return false;
+        output.Write(buffer.data(), n);
+        received += static_cast<std::int64_t>(n);
+        counters.DoneBytes += static_cast<std::int64_t>(n);
+        ShowProgress(services.window, received, counters.DoneBytes, fileSize, counters.TotalBytes);
+        services.app.ProcessMessages();
+        if (received > limit) return false;
+        if (n == 0) return announced < 0 || received == announced;
+    }
+}
+
+// The transfer step: the URL into the file, written out to the medium. True
+// when the whole body arrived. Its own failures are reported here; the size
+// request and the output file raise.
+bool TransferToFile(DownloadServices& services, ByteCounters& counters, const std::string& url,
+                    const std::string& file)
+{
+    std::unique_ptr<OutputFile> output = services.files.CreateOutput(file);
+
+    // A size answer without a usable length gives the file's bar no progress.
+    const std::int64_t fileSize = services.http.Head(url);
+
+    bool complete = false;
+    std::unique_ptr<InternetSession> session = services.internet.Open();
+    std::unique_ptr<UrlTransfer> transfer;
+    if (!session) {
+        services.dialogs.ShowMessage(kInternetOpenFailure);
+    } else if (!(transfer = session->OpenUrl(url)) || transfer->StatusCode() != 200) {
+        // An error page must not take the place of a program or a package.
+        services.dialogs.ShowMessage(kInternetOpenUrlFailure);
+    } else {
+        complete = ReadBody(services, counters, *transfer, *output, fileSize);
+        if (!complete) services.dialogs.ShowMessage(kInternetReadFailure);
+    }
+    // The URL closes before the file, and the file before the session.
+    transfer.reset();
+    output->Close();
+    output.reset();
+    return complete;
+}
+
+// The placement step: the complete file takes the target's place; a program
+// file only when it is authentic, and with its signature beside it.
+bool PutInPlace(DownloadServices& services, const std::string& url, TemporaryFile& data, const std::string& path)
+{
+    if (!IsProgramFile(FileNameOf(path))) {
+        data.PutInPlaceOf(path);
+        return true;
+    }
+    std::string signature;
+    try {
+        signature = services.http.Get(url + ".sig", kMaxSignatureBytes);
+    } catch (const HttpError&) {
+    }
+    if (signature.empty() || !services.verifier.Verify(data.path(), signature)) {
+        services.dialogs.ShowMessage(kSignatureFailure);
+        return false;
+    }
+    TemporaryFile signatureFile(services.files, TemporaryDownloadName(SignatureFileName(path)));
+    services.files.WriteAll(signatureFile.path(), signature);
+    data.PutInPlaceOf(path);
+    // Kept beside the file, so a staged copy can be checked again when it goes into service.
+    signatureFile.PutInPlaceOf(SignatureFileName(path));
+    return true;
+}
+
 }  // namespace
 
 void ShowProgress(UpdateWindow& window, std::int64_t filePosition, std::int64_t overallPosition,
@@ -54,73 +133,11 @@ void ShowProgress(UpdateWindow& window, std::int64_t filePosition, std::int64_t 
 
 std::string TemporaryDownloadName(const std::string& path) { return path + ".kvdl"; }
 
-bool DownloadFile(DownloadServices& s, ByteCounters& counters, const std::string& url, const std::string& path)
+bool DownloadFile(DownloadServices& services, ByteCounters& counters, const std::string& url, const std::string& path)
 {
-    BusyCursor cursor(s.app);
-    std::array<char, kTransferBlock> buffer;
-    TemporaryFile data(s.files, TemporaryDownloadName(path));
-    std::unique_ptr<OutputFile> output = s.files.CreateOutput(data.path());
-
-    // A size answer without a usable length gives the file's bar no progress.
-    const std::int64_t fileSize = s.http.Head(url);
-
-    bool complete = false;
-    {
-        std::unique_ptr<InternetSession> session = s.internet.Open();
-        std::unique_ptr<UrlTransfer> transfer;
-        if (!session) {
-            s.dialogs.ShowMessage(kInternetOpenFailure);
-        } else if (!(transfer = session->OpenUrl(url)) || transfer->StatusCode() != 200) {
-            // An error page must not take the place of a program or a package.
-            s.dialogs.ShowMessage(kInternetOpenUrlFailure);
-        } else {
-            const std::int64_t announced = transfer->ContentLength();
-            // The body may not run past the size either answer gave, nor,
-            // when neither gave one, past the bound for unsized downloads.
-            std::int64_t limit = fileSize >= 0 ? fileSize : kUnsizedDownloadLimit;
-            if (announced >= 0) limit = std::min(limit, announced);
-            std::int64_t received = 0;
-            for (;;) {
-                std::size_t n = 0;
-                if (!transfer->Read(buffer.data(), buffer.size(), n)) break;
-                output->Write(buffer.data(), n);
-                received += static_cast<std::int64_t>(n);
-                counters.DoneBytes += static_cast<std::int64_t>(n);
-                ShowProgress(s.window, received, counters.DoneBytes, fileSize, counters.TotalBytes);
-                s.app.ProcessMessages();
-                if (received > limit) break;
-                if (n == 0) {
-                    complete = announced < 0 || received == announced;
-                    break;
-                }
-            }
-            if (!complete) s.dialogs.ShowMessage(kInternetReadFailure);
-        }
-        transfer.reset();
-        output->Close();
-        output.reset();
-    }
-    if (!complete) return false;
-
-    if (!IsProgramFile(FileNameOf(path))) {
-        data.PutInPlaceOf(path);
-        return true;
-    }
-    std::string signature;
-    try {
-        signature = s.http.Get(url + ".sig", kMaxSignatureBytes);
-    } catch (const HttpError&) {
-    }
-    if (signature.empty() || !s.verifier.Verify(data.path(), signature)) {
-        s.dialogs.ShowMessage(kSignatureFailure);
-        return false;
-    }
-    TemporaryFile signatureFile(s.files, TemporaryDownloadName(SignatureFileName(path)));
-    s.files.WriteAll(signatureFile.path(), signature);
-    data.PutInPlaceOf(path);
-    // Kept beside the file, so a staged copy can be checked again when it goes into service.
-    signatureFile.PutInPlaceOf(SignatureFileName(path));
-    return true;
+    BusyCursor cursor(services.app);
+    TemporaryFile data(services.files, TemporaryDownloadName(path));
+    return TransferToFile(services, counters, url, data.path()) && PutInPlace(services, url, data, path);
 }
 
 }  // namespace nivra

@@ -54,13 +54,13 @@ void ShowProgress(UpdateWindow& window, std::int64_t filePosition, std::int64_t 
 // matches "*.zip", not even through a short 8.3 name.
 std::string TemporaryDownloadName(const std::string& path);
 
-// Fetches the URL into the file at path with both bars moving. True when the
-// complete, and for a program file authentic, file has been put in place;
-// otherwise the target is as it was and no temporary file is left. A body
-// shorter than its own length, or longer than the size request or its own
-// answer announced, is an incomplete transfer. The failures of the transfer
-// itself are reported here and give false; the size request, the output file
-// and the replacement raise.
-bool DownloadFile(DownloadServices& s, ByteCounters& counters, const std::string& url, const std::string& path);
+// Transfers the URL into the temporary file with both bars moving, then puts
+// it in place of the file at path. True when the complete, and for a program
+// file authentic, file has been put in place; otherwise the target is as it
+// was and no temporary file is left. A body shorter than its own length, or
+// longer than the size request or its own answer announced, is an incomplete
+// transfer. The failures of the transfer itself are reported here and give
+// false; the size request, the output file and the replacement raise.
+bool DownloadFile(DownloadServices& services, ByteCounters& counters, const std::string& url, const std::string& path);
 
 }  // namespace nivra

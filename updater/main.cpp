@@ -30,7 +30,7 @@ int main()
     RunUpdater(network, processes, app, app, [&] {
         fmUpdate.emplace(kUpdaterTitle);
         processes.SetShellOwner(fmUpdate->handle());
-        UpdaterSettings settings = ReadUpdaterSettings(profiles, processes.ProgramFolder());
+        Settings settings = ReadSettings(profiles, processes.ProgramFolder() + kUpdaterSettingsFile);
         connection = win32::MakeContentConnection(settings.contentDatabaseDsn, settings.databasePassword,
                                                   win32::AdoOptions{false});
         services.emplace(UpdaterServices{files, http, internet, verifier, processes, app, app, *fmUpdate});

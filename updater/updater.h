@@ -1,11 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "contentdb/content_database.h"
 #include "manifest/manifest.h"
+#include "settings/settings.h"
 #include "updater/download.h"
 
 namespace nivra {
@@ -13,7 +15,6 @@ namespace nivra {
 class Connectivity;
 class DatabaseConnection;
 class Processes;
-class Profiles;
 
 inline constexpr char kUpdaterTitle[] = "젠파르바이블 USB 업데이트";
 inline constexpr char kOfflineMessage[] =
@@ -30,15 +31,6 @@ inline constexpr char kSizeQuestionTail[] = "MB 용량의 업데이트가 있습
 inline constexpr const char* kSuiteWindowClasses[] = {"TfrmZenfar", "TQestral_F", "TfrmKuvrellViewer",
                                                        "TfrmSonvara_F", "TfrmMelvaro_F"};
 
-// "Kelvrin.ini" beside the exe, section [Settings]; every key optional.
-struct UpdaterSettings {
-    std::string updateServer;
-    std::string databasePassword;
-    std::string contentDatabaseDsn;
-};
-
-UpdaterSettings ReadUpdaterSettings(Profiles& profiles, const std::string& programFolder);
-
 // The updater's program-wide state.
 struct UpdaterGlobals {
     std::string ExeFolder;
@@ -49,15 +41,16 @@ struct UpdaterGlobals {
     ByteCounters counters;
 };
 
-struct UpdaterServices {
-    FileSystem& files;
-    HttpClient& http;
-    Internet& internet;
-    SignatureVerifier& verifier;
+// Everything the updater goes through: what its downloads need, and the
+// processes it pauses, ends and starts.
+struct UpdaterServices : DownloadServices {
+    UpdaterServices(FileSystem& files, HttpClient& http, Internet& internet, SignatureVerifier& verifier,
+                    Processes& processes, Application& app, Dialogs& dialogs, UpdateWindow& window)
+        : DownloadServices{files, http, internet, verifier, app, dialogs, window}, processes(processes)
+    {
+    }
+
     Processes& processes;
-    Application& app;
-    Dialogs& dialogs;
-    UpdateWindow& window;
 };
 
 // Argument `index` of a command line split the platform's way: blanks and
@@ -78,9 +71,6 @@ bool FlagChangedEntries(ManifestEntries& server, const ManifestEntries* local);
 // The megabyte figure of the size question: whole megabytes, truncated.
 std::string MegabyteFigure(std::int64_t bytes);
 
-// The address trimmed of characters of code 32 or below at both ends.
-std::string TrimAddress(const std::string& address);
-
 // The local manifest lines with the package's server line in place of the
 // first local line of its file name, or added at the end.
 ManifestLines RecordPackageLine(const ManifestLines& local, const std::string& serverLine);
@@ -88,24 +78,33 @@ ManifestLines RecordPackageLine(const ManifestLines& local, const std::string& s
 // The updater's main form; its creation runs the whole update.
 class TfmUpdate {
 public:
-    TfmUpdate(UpdaterServices& services, UpdaterSettings settings, DatabaseConnection& connection);
+    TfmUpdate(UpdaterServices& services, Settings settings, DatabaseConnection& connection);
 
     void FormCreate();
 
-    const UpdaterGlobals& globals() const { return g_; }
-
 private:
+    // One mode's update from the server folder, with the mode's message for
+    // a failure that the update does not report itself.
+    void RunUpdate(const char* serverFolder, const char* manifestName, const char* failure,
+                   const std::function<void()>& update);
+    // The server's manifest, its entries in ServerList; without it the run
+    // ends with the message.
+    std::optional<ManifestLines> FetchServerList(const std::string& serverBaseUrl, const char* missing);
     void UpdateMain(const std::string& serverBaseUrl);
+    // Flags the files the run fetches and asks the user about their size;
+    // true when the run goes ahead.
+    bool PlanMainUpdate(const std::string& serverBaseUrl);
+    // Ends the suite programs and fetches every flagged file, the manifest last.
+    void DownloadPlannedFiles(const std::string& serverBaseUrl);
     void UpdateContents(const std::string& serverBaseUrl, const std::string& package);
     std::int64_t GetTotalDownloadSize(const std::string& serverBaseUrl);
     void EndSuitePrograms();
     bool DownloadEntry(const std::string& serverBaseUrl, const TFileVersion& entry);
     void HandOff(const std::string& mode, const std::string& package);
-    DownloadServices Downloads();
 
-    UpdaterServices& s_;
-    UpdaterSettings settings_;
-    UpdaterGlobals g_;
+    UpdaterServices& services_;
+    Settings settings_;
+    UpdaterGlobals globals_;
     DatabaseConnection& ADOConnection1;
     ParameterQuery ADOQuery1;
 };

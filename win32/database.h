@@ -23,7 +23,6 @@ public:
 
     void SetConnectionString(const std::string& connectionString) override;
     void SetConnected(bool connected) override;
-    bool Connected() const override { return connected_; }
     void Execute(const std::string& statement, const std::vector<DatabaseValue>& values) override;
 
 private:
@@ -47,7 +46,6 @@ public:
 
     void SetConnectionString(const std::string& connectionString) override;
     void SetConnected(bool connected) override;
-    bool Connected() const override { return connection_ != nullptr; }
     void Execute(const std::string& statement, const std::vector<DatabaseValue>& values) override;
 
 private:

@@ -113,8 +113,13 @@ std::vector<DirectoryEntry> WinFileSystem::Find(const std::string& pattern)
     WIN32_FIND_DATAA data;
     HANDLE search = FindFirstFileA(pattern.c_str(), &data);
     if (search == INVALID_HANDLE_VALUE) return entries;
+    // The volume label's bit from DOS, which the headers no longer name.
+    constexpr DWORD kVolumeLabel = 0x08;
     do {
-        entries.push_back({data.cFileName, data.dwFileAttributes});
+        const DWORD attributes = data.dwFileAttributes;
+        entries.push_back({data.cFileName, (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+                           (attributes & FILE_ATTRIBUTE_HIDDEN) != 0, (attributes & FILE_ATTRIBUTE_SYSTEM) != 0,
+                           (attributes & kVolumeLabel) != 0});
     } while (FindNextFileA(search, &data));
     FindClose(search);
     return entries;

@@ -14,7 +14,7 @@
 #include "platform/network.h"
 #include "platform/processes.h"
 #include "platform/profiles.h"
-#include "platform/signature.h"
+#include "platform/signature_verifier.h"
 #include "signature/signature.h"
 
 namespace nivra::win32 {

@@ -1,32 +1,21 @@
 #include <gtest/gtest.h>
 
-#include "fakes.h"
-#include "launcher/launcher.h"
+#include "launcher_fixture.h"
 
 namespace nivra {
 namespace {
 
 using fakes::FakeVerifier;
 using fakes::IndexOf;
+using fakes::InOrder;
 using fakes::Matching;
 
 constexpr char kContentsUrl[] = "http://up.test:9000/Update/Contents/Update_Contents.txt";
 constexpr char kLocalContents[] = "C:\\prog\\Update_Contents.txt";
 
-class ClientModeTest : public testing::Test {
+// The client program in the current folder puts the launcher in client mode.
+class ClientModeTest : public LauncherFixture {
 protected:
-    fakes::Events events;
-    fakes::FakeFileSystem files{events};
-    fakes::FakeHttp http{events};
-    fakes::FakeProfiles profiles{events};
-    fakes::FakeProcesses processes{events, "C:\\prog\\"};
-    fakes::FakeApplication app{events};
-    fakes::FakeConnectivity network{events};
-    fakes::FakeEngine engine;
-    fakes::FakeDatabase database{events};
-    FakeVerifier verifier{files};
-    LauncherServices services{files, http, profiles, processes, app, app, network, verifier};
-
     void SetUp() override { files.AddFile("TarvoskUSB.exe"); }
 
     void Stage(const std::string& name, const std::string& bytes, bool signedWell = true)
@@ -35,18 +24,6 @@ protected:
         files.AddFile("C:\\prog\\" + name + ".sig", signedWell ? FakeVerifier::Sign(bytes) : "forged");
     }
 
-    void Start()
-    {
-        LauncherSettings settings{"up.test", "sa.test", "4718", ""};
-        std::optional<TfrmNivraUSB> form;
-        RunLauncher(engine, processes, app, [&] {
-            form.emplace(services, settings, database);
-            form->FormCreate();
-        });
-    }
-
-    std::vector<std::string> Starts() const { return Matching(events, "exec "); }
-    std::vector<std::string> Boxes() const { return Matching(events, "message "); }
     std::vector<std::string> Changes() const
     {
         std::vector<std::string> out;
@@ -89,9 +66,10 @@ TEST_F(ClientModeTest, StagedCopiesGoIntoServiceInRowOrderBeforeTheConnectionTes
     EXPECT_EQ(files.Content("C:\\prog\\ZenfarBibleUSB.exe"), "new ReZenfarBibleUSB.exe");
     EXPECT_FALSE(files.Has("C:\\prog\\versioncheck.ini"));
     // Every row tests its file right before it acts.
-    EXPECT_EQ(events[IndexOf(events, "replace C:\\prog\\ReMoxtelUSB.exe -> C:\\prog\\MoxtelUSB.exe") - 1],
-              "exists C:\\prog\\ReMoxtelUSB.exe");
-    EXPECT_LT(IndexOf(events, "delete C:\\prog\\VersionCheck.ini"), IndexOf(events, "connected?"));
+    const auto replace = IndexOf(events, "replace C:\\prog\\ReMoxtelUSB.exe -> C:\\prog\\MoxtelUSB.exe");
+    ASSERT_GT(replace, 0);
+    EXPECT_EQ(events[replace - 1], "exists C:\\prog\\ReMoxtelUSB.exe");
+    EXPECT_TRUE(InOrder(events, {"delete C:\\prog\\VersionCheck.ini", "connected?"}));
     EXPECT_EQ(Starts(), (std::vector<std::string>{"exec ZenfarBibleUSB.exe USB7316"}));
     EXPECT_TRUE(Matching(events, "db ").empty());
 }
@@ -157,7 +135,7 @@ class ClientModeConnectionTest : public ClientModeTest, public testing::WithPara
 TEST_P(ClientModeConnectionTest, OnlyTheSecondAnswerCounts)
 {
     network.answers = {GetParam().first, GetParam().second};
-    http.Serve(kContentsUrl, "");
+    server.Serve(kContentsUrl, "");
     Start();
     EXPECT_EQ(Matching(events, "connected?").size(), 2u);
     EXPECT_EQ(!Matching(events, "db open").empty(), GetParam().connected);
@@ -173,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, ClientModeConnectionTest,
 
 TEST_F(ClientModeTest, OpensTheDatabaseWithTheContentConnectionString)
 {
-    http.Serve(kContentsUrl, "");
+    server.Serve(kContentsUrl, "");
     Start();
     EXPECT_EQ(Matching(events, "db "), (std::vector<std::string>{"db close", "db open"}));
     EXPECT_EQ(database.connectionString,
@@ -184,7 +162,7 @@ TEST_F(ClientModeTest, OpensTheDatabaseWithTheContentConnectionString)
 TEST_F(ClientModeTest, DatabaseThatCannotBeOpenedEndsQuietly)
 {
     database.failOpen = true;
-    http.Serve(kContentsUrl, "a.zip=1*");
+    server.Serve(kContentsUrl, "a.zip=1*");
     Start();
     EXPECT_EQ(Matching(events, "db "), (std::vector<std::string>{"db close", "db open", "db close"}));
     EXPECT_TRUE(Matching(events, "get ").empty());
@@ -213,7 +191,7 @@ class ClientModeCheckErrorTest : public ClientModeTest, public testing::WithPara
 
 TEST_P(ClientModeCheckErrorTest, ShowsOneBoxThenStartsTheMainProgram)
 {
-    http.Serve(kContentsUrl, "a.zip=2*\r\nb.zip=1*\r\nc.zip=1*\r\n");
+    server.Serve(kContentsUrl, "a.zip=2*\r\nb.zip=1*\r\nc.zip=1*\r\n");
     files.AddFile(kLocalContents, "a.zip=1*\r\nb.zip=1*\r\nc.zip=1*\r\n");
     if (GetParam().unreadableLocalCopy) files.MakeUnreadable(kLocalContents);
     database.failAtStatement = GetParam().failAtStatement;
@@ -245,7 +223,7 @@ class ContentsCheckTest : public ClientModeTest, public testing::WithParamInterf
 
 TEST_P(ContentsCheckTest, RunsOneStatementPerPairOfEqualNames)
 {
-    http.Serve(kContentsUrl, GetParam().server);
+    server.Serve(kContentsUrl, GetParam().server);
     if (GetParam().local) files.AddFile(kLocalContents, *GetParam().local);
     Start();
     EXPECT_EQ(database.Flags(), GetParam().flags);

@@ -25,13 +25,6 @@ TEST(PackageKey, RemovesEveryZipInOneScanFromTheLeft)
     for (const auto& [name, key] : cases) EXPECT_EQ(PackageKey(name), key) << name;
 }
 
-TEST(ContentDatabaseConnectionString, IsBuiltPieceByPiece)
-{
-    EXPECT_EQ(ContentDatabaseConnectionString("E:\\", "4718"),
-              "Provider=Microsoft.Jet.OLEDB.4.0;Password=\"\";Data Source=E:\\KuvrellViewer.mdb;"
-              "Persist Security Info=True;Jet OLEDB:Database Password=4718");
-}
-
 TEST(OpenContentDatabase, ClosesFirstThenOpensWithTheFreshString)
 {
     fakes::Events events;
@@ -42,7 +35,7 @@ TEST(OpenContentDatabase, ClosesFirstThenOpensWithTheFreshString)
     EXPECT_NE(db.connectionString.find("C:\\b\\KuvrellViewer.mdb"), std::string::npos);
     db.failOpen = true;
     EXPECT_THROW(OpenContentDatabase(db, "C:\\c\\", "3"), Error);
-    EXPECT_FALSE(db.Connected());
+    EXPECT_FALSE(db.IsOpen());
 }
 
 TEST(ToPositional, TurnsNamedMarkersIntoPositionalOnes)

@@ -8,6 +8,7 @@ namespace nivra {
 namespace {
 
 using fakes::FakeVerifier;
+using fakes::InOrder;
 using fakes::Matching;
 
 constexpr char kUrl[] = "http://up.test:9000/Update/USB/Bible.zip";
@@ -17,19 +18,16 @@ class DownloadTest : public testing::Test {
 public:  // the fault table arranges through these
     fakes::Events events;
     fakes::FakeFileSystem files{events};
-    fakes::FakeHttp http{events};
-    fakes::FakeInternet internet{events};
+    fakes::FakeServer server;
+    fakes::FakeHttp http{events, server};
+    fakes::FakeInternet internet{events, server};
     FakeVerifier verifier{files};
     fakes::FakeApplication app{events};
     fakes::FakeWindow window{events};
     DownloadServices services{files, http, internet, verifier, app, app, window};
     ByteCounters counters;
 
-    void Serve(const std::string& url, const std::string& body)
-    {
-        http.Serve(url, "", static_cast<std::int64_t>(body.size()));
-        internet.Serve(url, body);
-    }
+    void Serve(const std::string& url, const std::string& body) { server.Serve(url, body); }
     bool Download(const std::string& url = kUrl, const std::string& path = kPath)
     {
         return DownloadFile(services, counters, url, path);
@@ -100,8 +98,7 @@ TEST_F(DownloadTest, ZeroOverallMaximumShowsNoOverallProgress)
 
 TEST_F(DownloadTest, SizeAnswerWithoutLengthGivesTheFileBarNoProgress)
 {
-    http.Serve(kUrl, "");  // HEAD answers without a length
-    internet.Serve(kUrl, "abc");
+    server.Serve(kUrl, "abc").headLength = -1;  // HEAD answers without a length
     EXPECT_TRUE(Download());
     EXPECT_EQ(window.maximum[0], 0);
 }
@@ -119,13 +116,10 @@ TEST_F(DownloadTest, StepsCloseInOrderAndTheCursorComesBack)
 {
     Serve(kUrl, "abc");
     Download();
-    auto order = [&](const std::string& e) { return std::find(events.begin(), events.end(), e) - events.begin(); };
     EXPECT_EQ(events.front(), "cursor busy");
-    EXPECT_LT(order("create C:\\prog\\Bible.zip.kvdl"), order(std::string("head ") + kUrl));
-    EXPECT_LT(order(std::string("head ") + kUrl), order("internet open"));
-    EXPECT_LT(order("url close"), order("close C:\\prog\\Bible.zip.kvdl"));
-    EXPECT_LT(order("close C:\\prog\\Bible.zip.kvdl"), order("internet close"));
-    EXPECT_LT(order("internet close"), order("replace C:\\prog\\Bible.zip.kvdl -> C:\\prog\\Bible.zip"));
+    EXPECT_TRUE(InOrder(events, {"create C:\\prog\\Bible.zip.kvdl", std::string("head ") + kUrl, "internet open"}));
+    EXPECT_TRUE(InOrder(events, {"url close", "close C:\\prog\\Bible.zip.kvdl", "internet close",
+                                 "replace C:\\prog\\Bible.zip.kvdl -> C:\\prog\\Bible.zip"}));
     EXPECT_EQ(events.back(), "cursor default");
 }
 
@@ -158,37 +152,36 @@ TEST_P(DownloadFaultTest, LeavesTheTargetAsItWasAndNoTemporaryFile)
 INSTANTIATE_TEST_SUITE_P(
     Faults, DownloadFaultTest,
     testing::Values(
-        FaultCase{"SizeRequestFails", [](DownloadTest& t) { t.http.Forget(kUrl); }, nullptr},
+        FaultCase{"SizeRequestFails", [](DownloadTest& t) { t.server.Forget(kUrl); }, nullptr},
         FaultCase{"OutputCannotBeCreated", [](DownloadTest& t) { t.files.MakeReadOnlyFolder(true); }, nullptr},
         FaultCase{"WriteFails", [](DownloadTest& t) { t.files.failWrites = true; }, nullptr},
         FaultCase{"InternetOpenFails", [](DownloadTest& t) { t.internet.failOpen = true; }, kInternetOpenFailure},
-        FaultCase{"UrlDoesNotOpen", [](DownloadTest& t) { t.internet.answers.clear(); }, kInternetOpenUrlFailure},
-        FaultCase{"ErrorPage", [](DownloadTest& t) { t.internet.answers[kUrl].status = 404; }, kInternetOpenUrlFailure},
-        FaultCase{"ServerError", [](DownloadTest& t) { t.internet.answers[kUrl].status = 500; }, kInternetOpenUrlFailure},
+        FaultCase{"UrlDoesNotOpen", [](DownloadTest& t) { t.server[kUrl].opens = false; }, kInternetOpenUrlFailure},
+        FaultCase{"ErrorPage", [](DownloadTest& t) { t.server[kUrl].status = 404; }, kInternetOpenUrlFailure},
+        FaultCase{"ServerError", [](DownloadTest& t) { t.server[kUrl].status = 500; }, kInternetOpenUrlFailure},
         FaultCase{"ReadFailsInTheMiddle",
                   [](DownloadTest& t) {
-                      auto& a = t.internet.answers[kUrl];
-                      a.blocks.resize(1);
-                      a.failAfterBlocks = true;
+                      t.server[kUrl].cutAfter = kTransferBlock;
+                      t.server[kUrl].readFails = true;
                   },
                   kInternetReadFailure},
-        FaultCase{"EndsBeforeItsLength", [](DownloadTest& t) { t.internet.answers[kUrl].blocks.resize(1); },
+        FaultCase{"EndsBeforeItsLength", [](DownloadTest& t) { t.server[kUrl].cutAfter = kTransferBlock; },
                   kInternetReadFailure},
-        FaultCase{"RunsPastItsLength", [](DownloadTest& t) { t.internet.answers[kUrl].contentLength = 100; },
+        FaultCase{"RunsPastItsLength", [](DownloadTest& t) { t.server[kUrl].contentLength = 100; },
                   kInternetReadFailure},
         FaultCase{"RunsPastTheSizeRequest",
                   [](DownloadTest& t) {
-                      t.http.Serve(kUrl, "", 100);
-                      t.internet.answers[kUrl].contentLength = -1;
+                      t.server[kUrl].headLength = 100;
+                      t.server[kUrl].contentLength = -1;
                   },
                   kInternetReadFailure},
-        FaultCase{"RunsPastTheSizeRequestThoughItKeepsItsOwnLength", [](DownloadTest& t) { t.http.Serve(kUrl, "", 100); },
-                  kInternetReadFailure},
+        FaultCase{"RunsPastTheSizeRequestThoughItKeepsItsOwnLength",
+                  [](DownloadTest& t) { t.server[kUrl].headLength = 100; }, kInternetReadFailure},
         FaultCase{"UnsizedAndEndless",
                   [](DownloadTest& t) {
-                      t.http.Serve(kUrl, "");
-                      t.internet.answers[kUrl].contentLength = -1;
-                      t.internet.answers[kUrl].endless = true;
+                      t.server[kUrl].headLength = -1;
+                      t.server[kUrl].contentLength = -1;
+                      t.server[kUrl].endless = true;
                   },
                   kInternetReadFailure}),
     [](const auto& info) { return info.param.name; });
@@ -196,8 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DownloadTest, ReadFailureKeepsTheBytesReceivedInTheCount)
 {
     Serve(kUrl, std::string(20000, 'n'));
-    internet.answers[kUrl].blocks.resize(1);
-    internet.answers[kUrl].failAfterBlocks = true;
+    server[kUrl].cutAfter = kTransferBlock;
+    server[kUrl].readFails = true;
     EXPECT_FALSE(Download());
     EXPECT_EQ(counters.DoneBytes, 8192);
 }
@@ -216,7 +209,7 @@ protected:
 
 TEST_F(ProgramDownloadTest, SignedProgramIsPutInPlaceWithItsSignature)
 {
-    http.Serve(std::string(kExeUrl) + ".sig", FakeVerifier::Sign("new program"));
+    server.Serve(std::string(kExeUrl) + ".sig", FakeVerifier::Sign("new program"));
     EXPECT_TRUE(Download(kExeUrl, kExe));
     EXPECT_EQ(files.Content(kExe), "new program");
     EXPECT_EQ(files.Content(std::string(kExe) + ".sig"), FakeVerifier::Sign("new program"));
@@ -229,9 +222,9 @@ TEST_F(ProgramDownloadTest, ProgramWithoutAValidSignatureIsRejected)
     const std::string oversized = FakeVerifier::Sign("new program") + std::string(kMaxSignatureBytes, ' ');
     for (const char* signature : std::initializer_list<const char*>{"", "forged", oversized.c_str(), nullptr}) {
         if (signature)
-            http.Serve(std::string(kExeUrl) + ".sig", signature);
+            server.Serve(std::string(kExeUrl) + ".sig", signature);
         else
-            http.Forget(std::string(kExeUrl) + ".sig");
+            server.Forget(std::string(kExeUrl) + ".sig");
         events.clear();
         EXPECT_FALSE(Download(kExeUrl, kExe));
         EXPECT_EQ(Messages(), (std::vector<std::string>{std::string("message ") + kSignatureFailure}));

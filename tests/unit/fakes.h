@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "platform/application.h"
 #include "platform/database.h"
 #include "platform/database_engine.h"
@@ -24,7 +26,7 @@
 #include "platform/network.h"
 #include "platform/processes.h"
 #include "platform/profiles.h"
-#include "platform/signature.h"
+#include "platform/signature_verifier.h"
 #include "platform/window.h"
 
 namespace nivra::fakes {
@@ -45,6 +47,19 @@ inline std::ptrdiff_t IndexOf(const Events& events, const std::string& event)
     return it == events.end() ? -1 : it - events.begin();
 }
 
+// Passes when every one of the events happened, each after the one before:
+// an event that is missing fails, rather than counting as the earliest.
+inline testing::AssertionResult InOrder(const Events& events, const std::vector<std::string>& expected)
+{
+    auto at = events.begin();
+    for (const auto& event : expected) {
+        at = std::find(at, events.end(), event);
+        if (at == events.end()) return testing::AssertionFailure() << "no \"" << event << "\" in its place";
+        ++at;
+    }
+    return testing::AssertionSuccess();
+}
+
 // Paths compare without regard to case, as on Windows; a path without a
 // folder lies in the current folder.
 class FakeFileSystem : public FileSystem {
@@ -54,9 +69,15 @@ public:
     {
     }
 
-    void AddFile(const std::string& path, std::string bytes = {}, unsigned long attributes = kAttributeArchive)
+    void AddFile(const std::string& path, std::string bytes = {}) { files_[Key(path)] = {path, std::move(bytes)}; }
+    // An empty file, or a folder, as a folder search shows it.
+    enum class Entry { Plain, Hidden, System, VolumeLabel, Folder };
+    void AddEntry(const std::string& path, Entry entry)
     {
-        files_[Key(path)] = {path, std::move(bytes), attributes};
+        if (entry == Entry::Folder)
+            AddDirectory(path);
+        else
+            files_[Key(path)] = {path, {}, entry};
     }
     std::vector<std::string> Paths() const
     {
@@ -130,9 +151,11 @@ public:
                    k.find('\\', folder.size()) == std::string::npos && k.compare(k.size() - ext.size(), ext.size(), ext) == 0;
         };
         for (const auto& d : dirs_)
-            if (matches(d)) out.push_back({d.substr(folder.size()), kAttributeDirectory});
+            if (matches(d)) out.push_back({d.substr(folder.size()), true});
         for (const auto& [k, file] : files_)
-            if (matches(k)) out.push_back({k.substr(folder.size()), file.attributes});
+            if (matches(k))
+                out.push_back({k.substr(folder.size()), false, file.entry == Entry::Hidden,
+                               file.entry == Entry::System, file.entry == Entry::VolumeLabel});
         return out;
     }
 
@@ -147,7 +170,7 @@ private:
     struct File {
         std::string path;
         std::string bytes;
-        unsigned long attributes = kAttributeArchive;
+        Entry entry = Entry::Plain;
     };
 
     class Output : public OutputFile {
@@ -194,45 +217,79 @@ public:
     bool failWrites = false;
 };
 
+// The update server's files. A URL is served once, and every road a request
+// takes reads that one row: GET and HEAD through FakeHttp, the transfer
+// through FakeInternet. A URL that is not served fails them all, as a 404
+// would.
+class FakeServer {
+public:
+    static constexpr std::size_t kWhole = static_cast<std::size_t>(-1);
+
+    struct File {
+        std::string body;
+        // What the size request answers: the body's length unless a test
+        // says otherwise; -1 is an answer without a usable length.
+        std::int64_t headLength = -1;
+        // The rest is the transfer's answer: its status and the length it
+        // announces (the body's unless told otherwise; -1 for none) ...
+        int status = 200;
+        std::int64_t contentLength = -1;
+        // ... and its faults: no handle at all, data that stop short after
+        // so many bytes, then a read that fails, or full blocks without end.
+        bool opens = true;
+        std::size_t cutAfter = kWhole;
+        bool readFails = false;
+        bool endless = false;
+    };
+
+    // The row is returned so that a test can set a fault on it.
+    File& Serve(const std::string& url, std::string body)
+    {
+        File& file = files_[url] = File{};
+        file.headLength = file.contentLength = static_cast<std::int64_t>(body.size());
+        file.body = std::move(body);
+        return file;
+    }
+    File& operator[](const std::string& url) { return files_.at(url); }
+    void Forget(const std::string& url) { files_.erase(url); }
+    const File* Find(const std::string& url) const
+    {
+        auto it = files_.find(url);
+        return it == files_.end() ? nullptr : &it->second;
+    }
+
+private:
+    std::map<std::string, File> files_;
+};
+
 class FakeHttp : public HttpClient {
 public:
-    explicit FakeHttp(Events& events) : events_(events) {}
-
-    void Serve(const std::string& url, std::string body, std::int64_t length = -2)
-    {
-        answers_[url] = {std::move(body), length == -2 ? std::int64_t(-1) : length};
-    }
-    // Anything not served fails, as a 404 would.
-    void Forget(const std::string& url) { answers_.erase(url); }
+    FakeHttp(Events& events, const FakeServer& server) : events_(events), server_(server) {}
 
     std::string Get(const std::string& url, std::size_t maxBytes) override
     {
         events_.push_back("get " + url);
-        const Answer& answer = Find(url);
-        if (answer.body.size() > maxBytes) throw HttpError("answer too large: " + url);
-        return answer.body;
+        const FakeServer::File& file = Find(url);
+        if (file.body.size() > maxBytes) throw HttpError("answer too large: " + url);
+        return file.body;
     }
 
     std::int64_t Head(const std::string& url) override
     {
         events_.push_back("head " + url);
-        return Find(url).length;
+        return Find(url).headLength;
     }
 
 private:
-    struct Answer {
-        std::string body;
-        std::int64_t length;
-    };
-    const Answer& Find(const std::string& url)
+    const FakeServer::File& Find(const std::string& url)
     {
-        auto it = answers_.find(url);
-        if (it == answers_.end()) throw HttpError("HTTP 404 for " + url);
-        return it->second;
+        const FakeServer::File* file = server_.Find(url);
+        if (!file) throw HttpError("HTTP 404 for " + url);
+        return *file;
     }
 
     Events& events_;
-    std::map<std::string, Answer> answers_;
+    const FakeServer& server_;
 };
 
 class FakeProfiles : public Profiles {
@@ -268,7 +325,8 @@ public:
     {
     }
     std::string commandLine = "Kelvrin.exe";
-    std::vector<std::string> programs;  // the program file of every start, in order
+    std::vector<std::string> programs;      // the program file of every start, in order
+    std::vector<std::string> commandLines;  // the command line of every start, in order
 
     std::string ProgramFolder() override { return folder_; }
     std::string CommandLine() override { return commandLine; }
@@ -276,6 +334,7 @@ public:
     void Exec(const std::string& program, const std::string& commandLine) override
     {
         programs.push_back(program);
+        commandLines.push_back(commandLine);
         events_.push_back("exec " + commandLine);
     }
     void ShellOpen(const std::string& program, const std::string& parameters) override
@@ -363,7 +422,7 @@ public:
         if (connected && failOpen) throw Error("cannot open");
         connected_ = connected;
     }
-    bool Connected() const override { return connected_; }
+    bool IsOpen() const { return connected_; }
     void Execute(const std::string& text, const std::vector<DatabaseValue>& values) override
     {
         events_.push_back("db exec");
@@ -403,29 +462,12 @@ private:
     FakeFileSystem& files_;
 };
 
-// Served files for the transfers: a status, an announced length and the
-// blocks the reads return, or a read that fails.
+// The transfers of the server's files, read block by block as the table says.
 class FakeInternet : public Internet {
 public:
-    explicit FakeInternet(Events& events) : events_(events) {}
+    FakeInternet(Events& events, const FakeServer& server) : events_(events), server_(server) {}
 
-    struct Answer {
-        int status = 200;
-        std::int64_t contentLength = -1;
-        std::vector<std::string> blocks;
-        bool failAfterBlocks = false;
-        bool endless = false;  // after the blocks, full blocks without end
-    };
     bool failOpen = false;
-    std::map<std::string, Answer> answers;
-
-    void Serve(const std::string& url, const std::string& body, std::size_t block = 8192)
-    {
-        Answer a;
-        a.contentLength = static_cast<std::int64_t>(body.size());
-        for (std::size_t i = 0; i < body.size(); i += block) a.blocks.push_back(body.substr(i, block));
-        answers[url] = a;
-    }
 
     std::unique_ptr<InternetSession> Open() override
     {
@@ -437,30 +479,31 @@ public:
 private:
     class Transfer : public UrlTransfer {
     public:
-        Transfer(FakeInternet& net, Answer answer) : net_(net), a_(std::move(answer)) {}
+        Transfer(FakeInternet& net, FakeServer::File file) : net_(net), file_(std::move(file)) {}
         ~Transfer() override { net_.events_.push_back("url close"); }
-        int StatusCode() override { return a_.status; }
-        std::int64_t ContentLength() override { return a_.contentLength; }
+        int StatusCode() override { return file_.status; }
+        std::int64_t ContentLength() override { return file_.contentLength; }
         bool Read(char* buffer, std::size_t size, std::size_t& read) override
         {
             read = 0;
-            if (next_ == a_.blocks.size()) {
-                if (a_.endless) {
-                    read = size;
-                    std::fill(buffer, buffer + size, 'x');
-                }
-                return !a_.failAfterBlocks;
+            const std::size_t end = std::min(file_.body.size(), file_.cutAfter);
+            if (position_ < end) {
+                read = std::min(size, end - position_);
+                std::copy_n(file_.body.begin() + static_cast<std::ptrdiff_t>(position_), read, buffer);
+                position_ += read;
+                return true;
             }
-            const std::string& b = a_.blocks[next_++];
-            read = std::min(size, b.size());
-            std::copy(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(read), buffer);
-            return true;
+            if (file_.endless) {
+                read = size;
+                std::fill(buffer, buffer + size, 'x');
+            }
+            return !file_.readFails;
         }
 
     private:
         FakeInternet& net_;
-        Answer a_;
-        std::size_t next_ = 0;
+        FakeServer::File file_;
+        std::size_t position_ = 0;
     };
 
     class Session : public InternetSession {
@@ -470,9 +513,9 @@ private:
         std::unique_ptr<UrlTransfer> OpenUrl(const std::string& url) override
         {
             net_.events_.push_back("open url " + url);
-            auto it = net_.answers.find(url);
-            if (it == net_.answers.end()) return nullptr;
-            return std::make_unique<Transfer>(net_, it->second);
+            const FakeServer::File* file = net_.server_.Find(url);
+            if (!file || !file->opens) return nullptr;
+            return std::make_unique<Transfer>(net_, *file);
         }
 
     private:
@@ -480,6 +523,7 @@ private:
     };
 
     Events& events_;
+    const FakeServer& server_;
 };
 
 class FakeWindow : public UpdateWindow {

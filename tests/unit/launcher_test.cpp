@@ -2,48 +2,22 @@
 
 #include <gtest/gtest.h>
 
-#include "fakes.h"
+#include "launcher_fixture.h"
 
 namespace nivra {
 namespace {
 
 using fakes::IndexOf;
+using fakes::InOrder;
 using fakes::Matching;
 
 constexpr char kProg[] = "C:\\prog\\";
 constexpr char kVersionUrl[] = "http://sa.test/ZenfarUSB/Version.txt";
 constexpr char kIni[] = "C:\\prog\\versioncheck.ini";
 
-class LauncherTest : public testing::Test {
+class LauncherTest : public LauncherFixture {
 protected:
-    fakes::Events events;
-    fakes::FakeFileSystem files{events};
-    fakes::FakeHttp http{events};
-    fakes::FakeProfiles profiles{events};
-    fakes::FakeProcesses processes{events, kProg};
-    fakes::FakeApplication app{events};
-    fakes::FakeConnectivity network{events};
-    fakes::FakeEngine engine;
-    fakes::FakeDatabase database{events};
-    fakes::FakeVerifier verifier{files};
-    LauncherServices services{files, http, profiles, processes, app, app, network, verifier};
-
-    void Start()
-    {
-        LauncherSettings settings{"up.test", "sa.test", "4718", ""};
-        std::optional<TfrmNivraUSB> form;
-        RunLauncher(engine, processes, app, [&] {
-            form.emplace(services, settings, database);
-            form->FormCreate();
-        });
-        if (form) globals = form->globals();
-    }
-
-    std::vector<std::string> Starts() const { return Matching(events, "exec "); }
-    std::vector<std::string> Boxes() const { return Matching(events, "message "); }
     std::vector<std::string> IniWrites() const { return Matching(events, "ini C:"); }
-
-    LauncherGlobals globals;
 };
 
 TEST_F(LauncherTest, WithoutTheEngineOnlyTheRestartToolStarts)
@@ -65,7 +39,7 @@ TEST_F(LauncherTest, StandaloneRunDeletesInOrderRecordsAndStartsOnce)
         files.AddFile(std::string(kProg) + name, "a=1*");
     // Obsolete files in the current folder are not the launcher's concern.
     files.AddFile("Tolvique.exe");
-    http.Serve(kVersionUrl, "a=2*\r\n");
+    server.Serve(kVersionUrl, "a=2*\r\n");
 
     Start();
 
@@ -80,14 +54,14 @@ TEST_F(LauncherTest, StandaloneRunDeletesInOrderRecordsAndStartsOnce)
     EXPECT_EQ(IniWrites(), (std::vector<std::string>{"ini C:\\prog\\versioncheck.ini [Version] new=1"}));
     EXPECT_EQ(Starts(), (std::vector<std::string>{"exec ZenfarBibleUSB.exe 7316"}));
     EXPECT_EQ(processes.programs, std::vector<std::string>{"C:\\prog\\ZenfarBibleUSB.exe"});
-    EXPECT_EQ(std::string("ZenfarBibleUSB.exe 7316").size(), 23u);
+    EXPECT_EQ(processes.commandLines.at(0).size(), 23u);
     EXPECT_TRUE(Boxes().empty());
     EXPECT_EQ(app.title, kLauncherTitle);
     EXPECT_TRUE(Matching(events, "db ").empty());
 
     // The INI object is released, and so flushed, before the hand-off, which
     // asks for the end before the message loop runs.
-    EXPECT_LT(IndexOf(events, std::string("ini flush ") + kIni), IndexOf(events, Starts()[0]));
+    EXPECT_TRUE(InOrder(events, {std::string("ini flush ") + kIni, Starts()[0]}));
     EXPECT_EQ(IndexOf(events, "app end"), IndexOf(events, Starts()[0]) + 1);
     EXPECT_EQ(events.back(), "app run");
     EXPECT_EQ(globals.ServerBaseUrl, "http://sa.test/ZenfarUSB/");
@@ -96,7 +70,7 @@ TEST_F(LauncherTest, StandaloneRunDeletesInOrderRecordsAndStartsOnce)
 
 TEST_F(LauncherTest, NoLocalCopyMeansNew)
 {
-    http.Serve(kVersionUrl, "");
+    server.Serve(kVersionUrl, "");
     Start();
     EXPECT_EQ(IniWrites(), (std::vector<std::string>{"ini C:\\prog\\versioncheck.ini [Version] new=1"}));
     EXPECT_EQ(Starts().size(), 1u);
@@ -127,7 +101,7 @@ TEST_P(LauncherCheckErrorTest, ShowsOneBoxThenStartsTheMainProgram)
     files.AddFile("C:\\prog\\Version.txt", "a=1*");
     if (GetParam().unreadableLocalCopy) files.MakeUnreadable("C:\\prog\\Version.txt");
     profiles.failWrites = GetParam().failingIniWrite;
-    http.Serve(kVersionUrl, "a=1*");
+    server.Serve(kVersionUrl, "a=1*");
 
     Start();
 
@@ -145,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Errors, LauncherCheckErrorTest,
 TEST_F(LauncherTest, ClientProgramInTheProgramFolderOnlyMeansStandalone)
 {
     files.AddFile("C:\\prog\\TarvoskUSB.exe");
-    http.Serve(kVersionUrl, "");
+    server.Serve(kVersionUrl, "");
     Start();
     EXPECT_EQ(Starts(), (std::vector<std::string>{"exec ZenfarBibleUSB.exe 7316"}));
 }
@@ -153,7 +127,7 @@ TEST_F(LauncherTest, ClientProgramInTheProgramFolderOnlyMeansStandalone)
 TEST_F(LauncherTest, FolderNamedLikeTheClientProgramMeansStandalone)
 {
     files.AddDirectory("C:\\cwd\\TarvoskUSB.exe");
-    http.Serve(kVersionUrl, "");
+    server.Serve(kVersionUrl, "");
     Start();
     EXPECT_EQ(Starts(), (std::vector<std::string>{"exec ZenfarBibleUSB.exe 7316"}));
 }
@@ -170,7 +144,7 @@ TEST_F(LauncherTest, ClientProgramInTheCurrentFolderMeansClientMode)
     EXPECT_TRUE(files.Has("C:\\cwd\\Olquen.exe"));
     EXPECT_TRUE(Matching(events, "get ").empty());
     EXPECT_EQ(Starts(), (std::vector<std::string>{"exec ZenfarBibleUSB.exe USB7316"}));
-    EXPECT_EQ(std::string("ZenfarBibleUSB.exe USB7316").size(), 26u);
+    EXPECT_EQ(processes.commandLines.at(0).size(), 26u);
 }
 
 struct CountCase {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fakes.h"
+#include "platform/blanks.h"
 
 namespace nivra {
 namespace {
@@ -244,12 +245,30 @@ TEST_F(LocalManifestTest, SaveReplacesTheRecordInOneStep)
 TEST(FetchServerManifest, AsksBaseAddressPlusNameAndSplits)
 {
     fakes::Events events;
-    fakes::FakeHttp http(events);
-    http.Serve("http://h/ZenfarUSB/Version.txt", "a=1*\r\nb=2*");
+    fakes::FakeServer server;
+    fakes::FakeHttp http(events, server);
+    server.Serve("http://h/ZenfarUSB/Version.txt", "a=1*\r\nb=2*");
     EXPECT_EQ(FetchServerManifest(http, "http://h/ZenfarUSB/", "Version.txt"), (ManifestLines{"a=1*", "b=2*"}));
-    EXPECT_THROW(FetchServerManifest(http, "http://h/ZenfarUSB/", "Missing.txt"), HttpError);
-    http.Serve("http://h/ZenfarUSB/Huge.txt", std::string(kMaxManifestBytes + 1, 'x'));
-    EXPECT_THROW(FetchServerManifest(http, "http://h/ZenfarUSB/", "Huge.txt"), HttpError);
+    EXPECT_FALSE(FetchServerManifest(http, "http://h/ZenfarUSB/", "Missing.txt"));
+    server.Serve("http://h/ZenfarUSB/Huge.txt", std::string(kMaxManifestBytes + 1, 'x'));
+    EXPECT_FALSE(FetchServerManifest(http, "http://h/ZenfarUSB/", "Huge.txt"));
+}
+
+// Only a failed request is a failed fetch: an error of the program's own
+// must not pass for an unreachable server.
+TEST(FetchServerManifest, OtherErrorsAreNotAFailedFetch)
+{
+    struct BrokenClient : HttpClient {
+        std::string Get(const std::string&, std::size_t) override { throw Error("out of memory"); }
+        std::int64_t Head(const std::string&) override { return -1; }
+    } http;
+    EXPECT_THROW(FetchServerManifest(http, "http://h/ZenfarUSB/", "Version.txt"), Error);
+}
+
+TEST(TrimBlanksAndControls, DropsThemAtBothEndsOnly)
+{
+    EXPECT_EQ(TrimBlanksAndControls(" \thttp://h/a b.zip\r\n"), "http://h/a b.zip");
+    EXPECT_EQ(TrimBlanksAndControls("\x01\x20"), "");
 }
 
 TEST(ParseContentLength, AcceptsOnlyPlainNumbers)

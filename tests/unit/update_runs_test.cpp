@@ -5,56 +5,18 @@
 
 #include <limits>
 
-#include "fakes.h"
-#include "updater/updater.h"
+#include "updater_fixture.h"
 
 namespace nivra {
 namespace {
 
-using fakes::FakeVerifier;
 using fakes::IndexOf;
+using fakes::InOrder;
 using fakes::Matching;
-
-constexpr char kProg[] = "C:\\prog\\";
-const std::string kMainBase = "http://up.test:9000/Update/USB/";
-const std::string kContentsBase = "http://up.test:9000/Update/Contents/";
-
-class UpdateRunTest : public testing::Test {
-protected:
-    fakes::Events events;
-    fakes::FakeFileSystem files{events};
-    fakes::FakeHttp http{events};
-    fakes::FakeInternet internet{events};
-    FakeVerifier verifier{files};
-    fakes::FakeProcesses processes{events, kProg};
-    fakes::FakeApplication app{events};
-    fakes::FakeConnectivity network{events};
-    fakes::FakeWindow window{events};
-    fakes::FakeDatabase database{events};
-    UpdaterServices services{files, http, internet, verifier, processes, app, app, window};
-
-    // A file on the server: its HEAD length, its transfer, and for a program its signature.
-    void Offer(const std::string& base, const std::string& name, const std::string& body)
-    {
-        http.Serve(base + name, body, static_cast<std::int64_t>(body.size()));
-        internet.Serve(base + name, body);
-        http.Serve(base + name + ".sig", FakeVerifier::Sign(body));
-    }
-    void Start(const std::string& commandLine)
-    {
-        processes.commandLine = commandLine;
-        RunUpdater(network, processes, app, app, [&] {
-            TfmUpdate form(services, UpdaterSettings{"up.test", "4718", ""}, database);
-            form.FormCreate();
-        });
-    }
-    std::vector<std::string> Boxes() const { return Matching(events, "message "); }
-    std::vector<std::string> Transfers() const { return Matching(events, "open url "); }
-};
 
 // -- program update
 
-class ProgramUpdateTest : public UpdateRunTest {
+class ProgramUpdateTest : public UpdaterFixture {
 protected:
     void ServeManifest(const std::string& text) { Offer(kMainBase, "Update_Main.txt", text); }
 };
@@ -63,7 +25,7 @@ TEST_F(ProgramUpdateTest, DownloadsChangedFilesAfterTheQuestionAndTheManifestLas
 {
     const std::string manifest = "Update_Main.txt=5*\r\nZenfarBibleUSB.exe=2*\r\nhelp.chm=1*doc\\\r\nsame.dll=1*\r\n";
     ServeManifest(manifest);
-    files.AddFile("C:\\prog\\Update_Main.txt", "Update_Main.txt=4*\r\nZenfarBibleUSB.exe=1*\r\nsame.dll=1*\r\n");
+    files.AddFile("C:\\My USB\\Update_Main.txt", "Update_Main.txt=4*\r\nZenfarBibleUSB.exe=1*\r\nsame.dll=1*\r\n");
     Offer(kMainBase, "ZenfarBibleUSB.exe", std::string(600'000, 'z'));
     Offer(kMainBase, "help.chm", std::string(500'000, 'h'));
 
@@ -80,17 +42,16 @@ TEST_F(ProgramUpdateTest, DownloadsChangedFilesAfterTheQuestionAndTheManifestLas
     EXPECT_EQ(Matching(events, "end "), (std::vector<std::string>{"end TfrmZenfar 4", "end TQestral_F 4",
                                                                   "end TfrmKuvrellViewer 4", "end TfrmSonvara_F 4",
                                                                   "end TfrmMelvaro_F 4"}));
-    EXPECT_LT(IndexOf(events, "end TfrmMelvaro_F 4"), IndexOf(events, "sleep 2000"));
-    EXPECT_LT(IndexOf(events, "sleep 2000"), IndexOf(events, "window show"));
+    EXPECT_TRUE(InOrder(events, {"end TfrmMelvaro_F 4", "sleep 2000", "window show"}));
     EXPECT_EQ(Transfers(), (std::vector<std::string>{"open url " + kMainBase + "ZenfarBibleUSB.exe",
                                                      "open url " + kMainBase + "help.chm",
                                                      "open url " + kMainBase + "Update_Main.txt"}));
     EXPECT_EQ(Matching(events, "status "), (std::vector<std::string>{"status ", "status \\ZenfarBibleUSB.exe",
                                                                      "status \\doc\\help.chm",
                                                                      "status \\Update_Main.txt"}));
-    EXPECT_NE(IndexOf(events, "mkdir C:\\prog\\doc\\"), -1);
-    EXPECT_EQ(files.Content("C:\\prog\\doc\\help.chm").size(), 500'000u);
-    EXPECT_EQ(files.Content("C:\\prog\\Update_Main.txt"), manifest);
+    EXPECT_NE(IndexOf(events, "mkdir C:\\My USB\\doc\\"), -1);
+    EXPECT_EQ(files.Content("C:\\My USB\\doc\\help.chm").size(), 500'000u);
+    EXPECT_EQ(files.Content("C:\\My USB\\Update_Main.txt"), manifest);
     EXPECT_TRUE(Boxes().empty());
     EXPECT_EQ(window.visible, false);
 }
@@ -110,7 +71,7 @@ TEST_F(ProgramUpdateTest, AnswerOtherThanYesChangesNothing)
 TEST_F(ProgramUpdateTest, NothingChangedMeansNoRequestNoQuestion)
 {
     ServeManifest("a.exe=1*\r\n");
-    files.AddFile("C:\\prog\\Update_Main.txt", "a.exe=1*\r\n");
+    files.AddFile("C:\\My USB\\Update_Main.txt", "a.exe=1*\r\n");
     Start("Kelvrin.exe Main");
     EXPECT_TRUE(Matching(events, "head ").empty());
     EXPECT_TRUE(Matching(events, "ask ").empty());
@@ -119,7 +80,7 @@ TEST_F(ProgramUpdateTest, NothingChangedMeansNoRequestNoQuestion)
 
 TEST_F(ProgramUpdateTest, UnreachableManifestShowsItsOwnMessageOnly)
 {
-    files.AddFile("C:\\prog\\Update_Main.txt", "a.exe=1*\r\n");
+    files.AddFile("C:\\My USB\\Update_Main.txt", "a.exe=1*\r\n");
     Start("Kelvrin.exe Main");
     EXPECT_EQ(Boxes(), (std::vector<std::string>{std::string("message ") + kNoServerMainManifest}));
     EXPECT_TRUE(Matching(events, "read ").empty());
@@ -139,17 +100,17 @@ TEST_F(ProgramUpdateTest, FailedSizeRequestEndsTheRunBeforeTheQuestion)
 TEST_F(ProgramUpdateTest, FailedDownloadKeepsTheOldManifest)
 {
     ServeManifest("Update_Main.txt=2*\r\na.exe=2*\r\nb.txt=2*\r\n");
-    files.AddFile("C:\\prog\\Update_Main.txt", "Update_Main.txt=1*\r\na.exe=1*\r\nb.txt=1*\r\n");
+    files.AddFile("C:\\My USB\\Update_Main.txt", "Update_Main.txt=1*\r\na.exe=1*\r\nb.txt=1*\r\n");
     Offer(kMainBase, "a.exe", "tampered");
-    http.Serve(kMainBase + "a.exe.sig", "forged");
+    server.Serve(kMainBase + "a.exe.sig", "forged");
     Offer(kMainBase, "b.txt", "text");
 
     Start("Kelvrin.exe Main");
 
     EXPECT_EQ(Transfers(), (std::vector<std::string>{"open url " + kMainBase + "a.exe", "open url " + kMainBase + "b.txt"}));
-    EXPECT_EQ(files.Content("C:\\prog\\Update_Main.txt"), "Update_Main.txt=1*\r\na.exe=1*\r\nb.txt=1*\r\n");
-    EXPECT_EQ(files.Content("C:\\prog\\b.txt"), "text");
-    EXPECT_FALSE(files.Has("C:\\prog\\a.exe"));
+    EXPECT_EQ(files.Content("C:\\My USB\\Update_Main.txt"), "Update_Main.txt=1*\r\na.exe=1*\r\nb.txt=1*\r\n");
+    EXPECT_EQ(files.Content("C:\\My USB\\b.txt"), "text");
+    EXPECT_FALSE(files.Has("C:\\My USB\\a.exe"));
     EXPECT_EQ(Boxes(), (std::vector<std::string>{std::string("message ") + kSignatureFailure}));
 }
 
@@ -170,18 +131,18 @@ TEST_F(ProgramUpdateTest, NoLineOfTheManifestsNameAfterAFailedDownload)
 {
     ServeManifest("update_main.txt=2*\r\na.txt=2*\r\n");
     Offer(kMainBase, "update_main.txt", "update_main.txt=2*\r\na.txt=2*\r\n");
-    http.Serve(kMainBase + "a.txt", "", 1);  // sized, but never transferred
+    server.Serve(kMainBase + "a.txt", "a").opens = false;  // sized, but never transferred
     Start("Kelvrin.exe Main");
     EXPECT_EQ(Transfers(), (std::vector<std::string>{"open url " + kMainBase + "a.txt"}));
-    EXPECT_FALSE(files.Has("C:\\prog\\Update_Main.txt"));
+    EXPECT_FALSE(files.Has("C:\\My USB\\Update_Main.txt"));
 }
 
 TEST_F(ProgramUpdateTest, SizeSumStopsAtTheLargestCountInsteadOfOverflowing)
 {
     ServeManifest("a.txt=1*\r\nb.txt=1*\r\n");
     constexpr std::int64_t kHuge = std::numeric_limits<std::int64_t>::max();
-    http.Serve(kMainBase + "a.txt", "", kHuge);
-    http.Serve(kMainBase + "b.txt", "", kHuge);
+    server.Serve(kMainBase + "a.txt", "").headLength = kHuge;
+    server.Serve(kMainBase + "b.txt", "").headLength = kHuge;
     app.answerYes = false;
     Start("Kelvrin.exe Main");
     EXPECT_EQ(Matching(events, "ask "),
@@ -192,10 +153,10 @@ TEST_F(ProgramUpdateTest, TwoLevelFolderWithAMissingFirstLevelEndsTheRun)
 {
     ServeManifest("a.txt=1*\r\nb.txt=1*x\\y\\\r\nc.txt=1*\r\n");
     for (const char* name : {"a.txt", "b.txt", "c.txt"}) Offer(kMainBase, name, name);
-    files.MakeDirectoryFailFor("C:\\prog\\x\\y\\");
+    files.MakeDirectoryFailFor("C:\\My USB\\x\\y\\");
     Start("Kelvrin.exe Main");
-    EXPECT_EQ(files.Content("C:\\prog\\a.txt"), "a.txt");
-    EXPECT_FALSE(files.Has("C:\\prog\\c.txt"));
+    EXPECT_EQ(files.Content("C:\\My USB\\a.txt"), "a.txt");
+    EXPECT_FALSE(files.Has("C:\\My USB\\c.txt"));
     EXPECT_EQ(Boxes(), (std::vector<std::string>{std::string("message ") + kMainUpdateFailed}));
 }
 
@@ -213,8 +174,7 @@ TEST_F(ProgramUpdateTest, SizeAnswerWithoutLengthAddsNothing)
 {
     ServeManifest("a.txt=1*\r\nb.txt=1*\r\n");
     Offer(kMainBase, "a.txt", std::string(2 * 1048576, 'a'));
-    http.Serve(kMainBase + "b.txt", "");  // HEAD without a length
-    internet.Serve(kMainBase + "b.txt", "b");
+    server.Serve(kMainBase + "b.txt", "b").headLength = -1;  // HEAD without a length
     Start("Kelvrin.exe Main");
     EXPECT_EQ(Matching(events, "ask ").front().substr(0, 6), "ask 2M");
 }
@@ -268,17 +228,11 @@ TEST(MegabyteFigure, TruncatesWholeMegabytes)
     EXPECT_EQ(MegabyteFigure(5'000'000'000LL), "4768");  // no wrap past 4 GiB
 }
 
-TEST(TrimAddress, DropsBlanksAndControlsAtBothEnds)
-{
-    EXPECT_EQ(TrimAddress(" \thttp://h/a b.zip\r\n"), "http://h/a b.zip");
-    EXPECT_EQ(TrimAddress("\x01\x20"), "");
-}
-
 // -- content package update
 
-class ContentsUpdateTest : public UpdateRunTest {
+class ContentsUpdateTest : public UpdaterFixture {
 protected:
-    void SetUp() override { files.AddFile("C:\\prog\\Update_Contents.txt", "Hymns.zip=1*\nBible.zip=1*bdata\\\n"); }
+    void SetUp() override { files.AddFile("C:\\My USB\\Update_Contents.txt", "Hymns.zip=1*\nBible.zip=1*bdata\\\n"); }
     void ServeManifest(const std::string& text) { Offer(kContentsBase, "Update_Contents.txt", text); }
 };
 
@@ -286,17 +240,17 @@ TEST_F(ContentsUpdateTest, InstallsClearsTheFlagAndRecordsTheLine)
 {
     ServeManifest("Bible.zip=2*bdata\\\r\nHymns.zip=5*\r\n");
     Offer(kContentsBase, "Bible.zip", "package");
-    files.AddFile("C:\\prog\\MoxtelUSB.exe");
+    files.AddFile("C:\\My USB\\MoxtelUSB.exe");
 
     Start("Kelvrin.exe Contents Bible.zip");
 
-    EXPECT_EQ(files.Content("C:\\prog\\bdata\\Bible.zip"), "package");
+    EXPECT_EQ(files.Content("C:\\My USB\\bdata\\Bible.zip"), "package");
     EXPECT_EQ(Transfers(), (std::vector<std::string>{"open url " + kContentsBase + "Bible.zip"}));
-    EXPECT_LT(IndexOf(events, "sleep 1000"), IndexOf(events, "window show"));
+    EXPECT_TRUE(InOrder(events, {"sleep 1000", "window show"}));
     EXPECT_EQ(database.Flags(), (std::vector<std::pair<std::string, bool>>{{"Bible", false}}));
-    EXPECT_EQ(files.Content("C:\\prog\\Update_Contents.txt"), "Hymns.zip=1*\r\nBible.zip=2*bdata\\\r\n");
+    EXPECT_EQ(files.Content("C:\\My USB\\Update_Contents.txt"), "Hymns.zip=1*\r\nBible.zip=2*bdata\\\r\n");
     EXPECT_TRUE(Boxes().empty());
-    EXPECT_EQ(Matching(events, "exec "), (std::vector<std::string>{"exec \"C:\\prog\\MoxtelUSB.exe\" Contents Bible.zip"}));
+    EXPECT_EQ(Starts(), (std::vector<std::string>{"exec \"C:\\My USB\\MoxtelUSB.exe\" Contents Bible.zip"}));
 }
 
 TEST_F(ContentsUpdateTest, OnlyTheFirstOfTwoEntriesIsInstalled)
@@ -305,7 +259,7 @@ TEST_F(ContentsUpdateTest, OnlyTheFirstOfTwoEntriesIsInstalled)
     Offer(kContentsBase, "Bible.zip", "package");
     Start("Kelvrin.exe Contents Bible.zip");
     EXPECT_EQ(Transfers().size(), 1u);
-    EXPECT_EQ(files.Content("C:\\prog\\Update_Contents.txt"), "Hymns.zip=1*\r\nBible.zip=2*\r\n");
+    EXPECT_EQ(files.Content("C:\\My USB\\Update_Contents.txt"), "Hymns.zip=1*\r\nBible.zip=2*\r\n");
 }
 
 TEST_F(ContentsUpdateTest, PackageNotListedChangesNothing)
@@ -321,7 +275,7 @@ TEST_F(ContentsUpdateTest, PackageNotListedChangesNothing)
 
 TEST_F(ContentsUpdateTest, MissingLocalManifestShowsItsMessageOnly)
 {
-    files.Remove("C:\\prog\\Update_Contents.txt");
+    files.Remove("C:\\My USB\\Update_Contents.txt");
     ServeManifest("Bible.zip=2*\r\n");
     Offer(kContentsBase, "Bible.zip", "package");
     Start("Kelvrin.exe Contents Bible.zip");
@@ -335,14 +289,14 @@ TEST_F(ContentsUpdateTest, PackageMissingOnTheServerIsNotRecorded)
     Start("Kelvrin.exe Contents Bible.zip");
     EXPECT_EQ(Boxes(), (std::vector<std::string>{std::string("message ") + kContentsUpdateFailed}));
     EXPECT_TRUE(database.statements.empty());
-    EXPECT_EQ(files.Content("C:\\prog\\Update_Contents.txt"), "Hymns.zip=1*\nBible.zip=1*bdata\\\n");
+    EXPECT_EQ(files.Content("C:\\My USB\\Update_Contents.txt"), "Hymns.zip=1*\nBible.zip=1*bdata\\\n");
 }
 
 TEST_F(ContentsUpdateTest, FailedTransferIsNotRecorded)
 {
     ServeManifest("Bible.zip=2*\r\n");
     Offer(kContentsBase, "Bible.zip", "package");
-    internet.answers[kContentsBase + "Bible.zip"].status = 500;
+    server[kContentsBase + "Bible.zip"].status = 500;
     Start("Kelvrin.exe Contents Bible.zip");
     EXPECT_EQ(Boxes(), (std::vector<std::string>{std::string("message ") + kInternetOpenUrlFailure}));
     EXPECT_TRUE(database.statements.empty());

@@ -7,40 +7,16 @@
 
 #include <gtest/gtest.h>
 
-#include "fakes.h"
+#include "updater_fixture.h"
 
 namespace nivra {
 namespace {
 
 using fakes::IndexOf;
+using fakes::InOrder;
 using fakes::Matching;
 
-class UpdaterTest : public testing::Test {
-protected:
-    fakes::Events events;
-    fakes::FakeFileSystem files{events};
-    fakes::FakeHttp http{events};
-    fakes::FakeInternet internet{events};
-    fakes::FakeVerifier verifier{files};
-    fakes::FakeProcesses processes{events, "C:\\My USB\\"};
-    fakes::FakeApplication app{events};
-    fakes::FakeConnectivity network{events};
-    fakes::FakeWindow window{events};
-    fakes::FakeDatabase database{events};
-    UpdaterServices services{files, http, internet, verifier, processes, app, app, window};
-
-    void Start(const std::string& commandLine)
-    {
-        processes.commandLine = commandLine;
-        RunUpdater(network, processes, app, app, [&] {
-            TfmUpdate form(services, UpdaterSettings{"up.test", "4718", ""}, database);
-            form.FormCreate();
-        });
-    }
-    std::vector<std::string> Starts() const { return Matching(events, "exec "); }
-    std::vector<std::string> Shell() const { return Matching(events, "shell "); }
-    std::vector<std::string> Boxes() const { return Matching(events, "message "); }
-};
+using UpdaterTest = UpdaterFixture;
 
 TEST_F(UpdaterTest, AsksSixTimesAndOnlyTheSixthAnswerCounts)
 {
@@ -85,7 +61,7 @@ TEST_F(UpdaterTest, DatabaseThatCannotBeOpenedIsReportedAndEndsTheRun)
 struct HandOffCase {
     const char* name;
     std::string commandLine;
-    std::vector<std::pair<std::string, unsigned long>> packages;
+    std::vector<std::pair<std::string, fakes::FakeFileSystem::Entry>> packages;
     bool unpacker;
     std::vector<std::string> starts;
     bool notepad;
@@ -97,15 +73,10 @@ class HandOffTest : public UpdaterTest, public testing::WithParamInterface<HandO
 TEST_P(HandOffTest, StartsTheUnpackerWhenAPackageWaits)
 {
     // Updates with nothing to do.
-    http.Serve("http://up.test:9000/Update/USB/Update_Main.txt", "");
-    http.Serve("http://up.test:9000/Update/Contents/Update_Contents.txt", "");
+    server.Serve(kMainBase + "Update_Main.txt", "");
+    server.Serve(kContentsBase + "Update_Contents.txt", "");
     files.AddFile("C:\\My USB\\Update_Contents.txt", "");
-    for (const auto& [path, attributes] : GetParam().packages) {
-        if (attributes & kAttributeDirectory)
-            files.AddDirectory(path);
-        else
-            files.AddFile(path, "", attributes);
-    }
+    for (const auto& [path, entry] : GetParam().packages) files.AddEntry(path, entry);
     if (GetParam().unpacker) files.AddFile("C:\\My USB\\MoxtelUSB.exe");
     Start(GetParam().commandLine);
 
@@ -115,13 +86,17 @@ TEST_P(HandOffTest, StartsTheUnpackerWhenAPackageWaits)
     EXPECT_EQ(Boxes(), GetParam().missingBox ? std::vector<std::string>{std::string("message ") + kUnpackerMissing}
                                              : std::vector<std::string>{});
     if (GetParam().notepad && !Starts().empty()) {
-        EXPECT_LT(IndexOf(events, Shell()[0]), IndexOf(events, Starts()[0]));
+        EXPECT_TRUE(InOrder(events, {Shell()[0], Starts()[0]}));
     }
     for (const auto& program : processes.programs) EXPECT_EQ(program, "C:\\My USB\\MoxtelUSB.exe");
-    EXPECT_LT(IndexOf(events, "sleep 2000"), static_cast<std::ptrdiff_t>(events.size()));
+    // The pause comes first, before anything the hand-off does.
+    EXPECT_TRUE(InOrder(events, {"sleep 2000"}));
+    for (const auto& handOff : {Shell(), Starts(), Boxes()})
+        for (const auto& event : handOff) EXPECT_TRUE(InOrder(events, {"sleep 2000", event}));
 }
 
-constexpr unsigned long kPlain = kAttributeArchive;
+using Entry = fakes::FakeFileSystem::Entry;
+constexpr Entry kPlain = Entry::Plain;
 const std::string kMainStart = "exec \"C:\\My USB\\MoxtelUSB.exe\" Main";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -129,12 +104,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         HandOffCase{"MainPackageInGdata", "Kelvrin.exe Main", {{"C:\\My USB\\gdata\\a.zip", kPlain}}, true,
                     {kMainStart}, true, false},
-        HandOffCase{"MainReadOnlyPackageCounts", "Kelvrin.exe Main",
-                    {{"C:\\My USB\\B.ZIP", kAttributeReadOnly | kAttributeArchive}}, true, {kMainStart}, true, false},
         HandOffCase{"MainNoPackage", "Kelvrin.exe Main", {}, true, {}, false, false},
-        HandOffCase{"HiddenSystemAndFolderAreNoPackages", "Kelvrin.exe Main",
-                    {{"C:\\My USB\\h.zip", kAttributeHidden}, {"C:\\My USB\\bdata\\s.zip", kAttributeSystem},
-                     {"C:\\My USB\\gdata\\d.zip", kAttributeDirectory}},
+        HandOffCase{"HiddenSystemVolumeLabelAndFolderAreNoPackages", "Kelvrin.exe Main",
+                    {{"C:\\My USB\\h.zip", Entry::Hidden}, {"C:\\My USB\\v.zip", Entry::VolumeLabel},
+                     {"C:\\My USB\\bdata\\s.zip", Entry::System}, {"C:\\My USB\\gdata\\d.zip", Entry::Folder}},
                     true, {}, false, false},
         HandOffCase{"MainUnpackerMissing", "Kelvrin.exe Main", {{"C:\\My USB\\a.zip", kPlain}}, false, {}, true, true},
         HandOffCase{"ContentsPackageInTheProgramFolder", "Kelvrin.exe Contents Bible.zip",

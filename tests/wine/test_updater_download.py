@@ -12,7 +12,7 @@ from harness.httpserver import Route
 from harness.signing import wrong_key
 from harness.wine import DRIVE_C, REPO, screenshot, windows
 from updater_setup import (CONTENTS, CONTENTS_FAILED, MAIN, QUESTION_TAIL, TITLE, UpdaterSetup, offer,
-                           temporary_files)
+                           temporary_files, window_once_bars_move)
 
 PACKAGE = b"PK\x03\x04" + bytes(range(256)) * 400  # 100 KiB and a bit
 ARTIFACTS = REPO / "build" / "test-results"
@@ -139,16 +139,12 @@ def test_window_shows_banner_label_and_both_bars_moving(install, update_server):
     seen = {}
 
     def watch(proc):
-        deadline = time.monotonic() + 40
-        while time.monotonic() < deadline and proc.poll() is None:
-            shown = [w for w in windows("TfmUpdate") if w["visible"]]
-            if shown and any(c.get("pos", 0) > 0 for c in shown[0]["children"]):
-                time.sleep(0.8)
-                seen["early"] = (windows("TfmUpdate")[0], take_picture("early"))
-                time.sleep(2.5)
-                seen["later"] = (windows("TfmUpdate")[0], take_picture("later"))
-                return
-            time.sleep(0.2)
+        if window_once_bars_move(proc, 40) is None:
+            return
+        time.sleep(0.8)
+        seen["early"] = (windows("TfmUpdate")[0], take_picture("early"))
+        time.sleep(2.5)
+        seen["later"] = (windows("TfmUpdate")[0], take_picture("later"))
 
     run = updater.run("Main", answers=("Yes",), during=watch)
 

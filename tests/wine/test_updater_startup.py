@@ -1,6 +1,8 @@
 """The real Kelvrin.exe under Wine: connection test, modes, the content
 database and the hand-off to the unpacker."""
 
+import os
+
 import pytest
 
 from harness import net
@@ -78,17 +80,33 @@ def test_waiting_package_starts_the_unpacker(install, quiet_server, mode, packag
         assert install.win.lower() + "update.txt" in notepad[0].lower()
 
 
-def test_hidden_system_and_folder_packages_do_not_count(install, quiet_server):
+def _place(install, name, kind):
+    if kind == "folder":
+        (install.path / name).mkdir(parents=True)
+        return
+    path = install.write(name)
+    if kind == "read-only":
+        path.chmod(0o444)
+    elif kind in ("hidden", "system"):
+        # Wine keeps DOS attributes in an extended attribute of the file.
+        os.setxattr(path, "user.DOSATTRIB", b"0x2" if kind == "hidden" else b"0x4")
+
+
+@pytest.mark.parametrize("entries,counts", [
+    pytest.param({"h.zip": "hidden", "bdata/s.zip": "system", "gdata/d.zip": "folder"}, False,
+                 id="hidden-system-and-folder"),
+    # Wine, like Windows, matches a wildcard against the short 8.3 name too:
+    # a download's temporary file must not pass for a package that way.
+    pytest.param({"Bible.zip.kvdl": "plain"}, False, id="download-temporary-file"),
+    pytest.param({"B.ZIP": "read-only"}, True, id="read-only-package"),
+])
+def test_package_search_counts_only_plain_zip_files(install, quiet_server, entries, counts):
     updater = UpdaterSetup(install)
-    hidden = install.write("h.zip")
-    system = install.write("bdata/s.zip")
-    (install.path / "gdata" / "d.zip").mkdir(parents=True)
-    # Wine keeps DOS attributes in an extended attribute of the file.
-    import os
-    os.setxattr(hidden, "user.DOSATTRIB", b"0x2")
-    os.setxattr(system, "user.DOSATTRIB", b"0x4")
+    for name, kind in entries.items():
+        _place(install, name, kind)
     run = updater.run("Main")
-    assert unpacker_starts(run) == [] and run.extra["observed"] == []
+    assert unpacker_starts(run) == ([f'"{install.win}MoxtelUSB.exe" Main'] if counts else [])
+    assert len(run.extra["observed"]) == (1 if counts else 0)
 
 
 @pytest.mark.parametrize("mode", ["Main", "Contents"])

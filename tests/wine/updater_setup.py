@@ -1,9 +1,11 @@
 """An updater installation: the real Kelvrin.exe, a stand-in unpacker, and
 the content database as SQLite through ODBC."""
 
+import time
+
 from harness import contentdb
 from harness.signing import sign
-from harness.wine import Install
+from harness.wine import Install, windows
 
 TITLE = "젠파르바이블 USB 업데이트"
 MAIN = "/Update/USB/"
@@ -59,3 +61,19 @@ def temporary_files(install: Install) -> list[str]:
 
 def unpacker_starts(run):
     return [s.command_line for s in run.starts if s.program == "MoxtelUSB.exe"]
+
+
+def window_once_bars_move(proc, seconds: float, every_bar: bool = False):
+    """The updater's window, as winctl describes it, once a bar has moved
+    (or every bar), or None when the program ends or the time runs out first."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline and proc.poll() is None:
+        for window in windows("TfmUpdate"):
+            if not window["visible"]:
+                continue
+            moved = [c["pos"] > 0 for c in window["children"] if "pos" in c]
+            if moved and (all(moved) if every_bar else any(moved)):
+                return window
+            break
+        time.sleep(0.2)
+    return None
