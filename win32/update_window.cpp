@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "updater/banner.h"
+#include "jpeg/jpeg.h"
 #include "win32/text.h"
 
 namespace nivra::win32 {
