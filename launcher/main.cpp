@@ -30,8 +30,7 @@ int main()
     RunLauncher(engine, processes, app, [&] {
         window.emplace(win32::FormLayout{L"TfrmNivraUSB", kLauncherTitle, 287, 101});
         LauncherSettings settings = ReadLauncherSettings(profiles, processes.ProgramFolder());
-        connection = win32::MakeContentConnection(settings.contentDatabaseDsn, settings.databasePassword,
-                                                  win32::AdoOptions{true});
+        connection = win32::MakeContentConnection(settings.contentDatabaseDsn, win32::AdoOptions{true});
         form.emplace(services, std::move(settings), *connection);
         form->FormCreate();
     });

@@ -31,8 +31,7 @@ int main()
         fmUpdate.emplace(kUpdaterTitle);
         processes.SetShellOwner(fmUpdate->handle());
         UpdaterSettings settings = ReadUpdaterSettings(profiles, processes.ProgramFolder());
-        connection = win32::MakeContentConnection(settings.contentDatabaseDsn, settings.databasePassword,
-                                                  win32::AdoOptions{false});
+        connection = win32::MakeContentConnection(settings.contentDatabaseDsn, win32::AdoOptions{false});
         services.emplace(UpdaterServices{files, http, internet, verifier, processes, app, app, *fmUpdate});
         form.emplace(*services, std::move(settings), *connection);
         form->FormCreate();

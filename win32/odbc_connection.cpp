@@ -4,6 +4,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <string_view>
 #include <vector>
 
 #include "platform/error.h"
@@ -43,6 +44,15 @@ std::wstring ConnectionAttribute(const std::string& value)
     return braced + L"}";
 }
 
+// The password of a Jet connection string: its last key, whose value runs to
+// the end of the string, semicolons and all.
+std::string DatabasePassword(const std::string& connectionString)
+{
+    constexpr std::string_view kKey = "Jet OLEDB:Database Password=";
+    const std::size_t at = connectionString.find(kKey);
+    return at == std::string::npos ? std::string() : connectionString.substr(at + kKey.size());
+}
+
 struct Statement {
     SQLHSTMT handle = SQL_NULL_HSTMT;
     ~Statement()
@@ -53,16 +63,14 @@ struct Statement {
 
 }  // namespace
 
-OdbcConnection::OdbcConnection(std::string dataSource, std::string password)
-    : dataSource_(std::move(dataSource)), password_(std::move(password))
-{
-}
+OdbcConnection::OdbcConnection(std::string dataSource) : dataSource_(std::move(dataSource)) {}
 
 OdbcConnection::~OdbcConnection() { Disconnect(); }
 
-void OdbcConnection::SetConnectionString(const std::string&)
+void OdbcConnection::SetConnectionString(const std::string& connectionString)
 {
     if (connection_) throw Error("the connection string cannot change while the connection is open");
+    password_ = DatabasePassword(connectionString);
 }
 
 void OdbcConnection::Disconnect()
@@ -157,10 +165,9 @@ void OdbcConnection::Execute(const std::string& statement, const std::vector<Dat
     if (!Ok(r) && r != SQL_NO_DATA) Raise("the statement failed", SQL_HANDLE_STMT, stmt.handle);
 }
 
-std::unique_ptr<DatabaseConnection> MakeContentConnection(const std::string& dataSource,
-                                                          const std::string& password, AdoOptions options)
+std::unique_ptr<DatabaseConnection> MakeContentConnection(const std::string& dataSource, AdoOptions options)
 {
-    if (!dataSource.empty()) return std::make_unique<OdbcConnection>(dataSource, password);
+    if (!dataSource.empty()) return std::make_unique<OdbcConnection>(dataSource);
     return std::make_unique<AdoConnection>(options);
 }
 
