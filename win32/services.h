@@ -35,19 +35,8 @@ public:
 // The HTTP client over WinINet (HttpOpenRequest/HttpSendRequest).
 class WinInetHttpClient : public HttpClient {
 public:
-    struct Limits {
-        unsigned long connectMs = 5000;
-        unsigned long receiveMs = 5000;
-        // The whole request, connection to last byte. WinINet under Wine does
-        // not honour the connect time-out, so this bounds a black-holed server.
-        unsigned long deadlineMs = 8000;
-    };
-
     std::string Get(const std::string& url, std::size_t maxBytes) override;
     std::int64_t Head(const std::string& url) override;
-
-private:
-    Limits limits_;
 };
 
 class WinProfiles : public Profiles {
