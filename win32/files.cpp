@@ -111,12 +111,11 @@ std::vector<DirectoryEntry> WinFileSystem::Find(const std::string& pattern)
 {
     std::vector<DirectoryEntry> entries;
     WIN32_FIND_DATAA data;
-    HANDLE search = FindFirstFileA(pattern.c_str(), &data);
-    if (search == INVALID_HANDLE_VALUE) return entries;
+    UniqueFind search(FindFirstFileA(pattern.c_str(), &data));
+    if (!search) return entries;
     do {
         entries.push_back({data.cFileName, data.dwFileAttributes});
-    } while (FindNextFileA(search, &data));
-    FindClose(search);
+    } while (FindNextFileA(search.get(), &data));
     return entries;
 }
 

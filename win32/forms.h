@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "win32/unique_handle.h"
+
 namespace nivra::win32 {
 
 // The application's screen cursor: the hourglass over all its windows while set.
@@ -26,7 +28,7 @@ public:
     FormWindow& operator=(const FormWindow&) = delete;
 
     void* handle() const { return window_; }
-    void* font() const { return font_; }
+    void* font() const { return font_.get(); }
     void Show();
     void Hide();
 
@@ -37,8 +39,8 @@ protected:
 private:
     friend struct FormWindowAccess;
 
+    UniqueGdiObject font_;
     void* window_ = nullptr;
-    void* font_ = nullptr;
 };
 
 }  // namespace nivra::win32

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "win32/handles.h"
+
 namespace nivra::win32 {
 namespace {
 
@@ -39,6 +41,7 @@ std::string SystemErrorText(unsigned long code)
     const DWORD flags =
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
     DWORD n = FormatMessageW(flags, nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    UniqueLocalMemory allocated(buffer);
     std::string text;
     if (n != 0 && buffer) {
         std::wstring wide(buffer, n);
@@ -46,7 +49,6 @@ std::string SystemErrorText(unsigned long code)
             wide.pop_back();
         text = WideToUtf8(wide);
     }
-    if (buffer) LocalFree(buffer);
     if (text.empty()) {
         char hex[32];
         std::snprintf(hex, sizeof hex, "error 0x%08lX", code);
