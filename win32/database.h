@@ -47,16 +47,15 @@ public:
 
     void SetConnectionString(const std::string& connectionString) override;
     void SetConnected(bool connected) override;
-    bool Connected() const override { return connection_ != nullptr; }
+    bool Connected() const override { return session_ != nullptr; }
     void Execute(const std::string& statement, const std::vector<DatabaseValue>& values) override;
 
 private:
-    void Disconnect();
+    struct Session;  // the driver's handles while connected
 
     std::string dataSource_;
     std::string password_;
-    void* environment_ = nullptr;
-    void* connection_ = nullptr;
+    std::unique_ptr<Session> session_;
 };
 
 // ODBC when a data source is named, ADO otherwise.
