@@ -28,7 +28,7 @@ int main()
     std::unique_ptr<DatabaseConnection> connection;
     std::optional<TfrmNivraUSB> form;
     RunLauncher(engine, processes, app, [&] {
-        window.emplace(win32::FormLayout{L"TfrmNivraUSB", kLauncherTitle, 287, 101});
+        window.emplace(win32::FormLayout{L"TfrmNivraUSB", kLauncherTitle, 287, 101}, app);
         LauncherSettings settings = ReadLauncherSettings(profiles, processes.ProgramFolder());
         connection = win32::MakeContentConnection(settings.contentDatabaseDsn, win32::AdoOptions{true});
         form.emplace(services, std::move(settings), *connection);

@@ -28,7 +28,7 @@ int main()
     std::optional<UpdaterServices> services;
     std::optional<TfmUpdate> form;
     RunUpdater(network, processes, app, app, [&] {
-        fmUpdate.emplace(kUpdaterTitle);
+        fmUpdate.emplace(kUpdaterTitle, app);
         processes.SetShellOwner(fmUpdate->handle());
         UpdaterSettings settings = ReadUpdaterSettings(profiles, processes.ProgramFolder());
         connection = win32::MakeContentConnection(settings.contentDatabaseDsn, win32::AdoOptions{false});

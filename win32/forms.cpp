@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "platform/error.h"
+#include "win32/services.h"
 #include "win32/text.h"
 
 namespace nivra::win32 {
@@ -35,7 +36,7 @@ LRESULT CALLBACK FormProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
 
 }  // namespace
 
-FormWindow::FormWindow(const FormLayout& layout)
+FormWindow::FormWindow(const FormLayout& layout, const WinApplication& application) : application_(application)
 {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW wc{};
@@ -81,7 +82,7 @@ FormWindow::~FormWindow()
 
 bool FormWindow::OnMessage(unsigned message, std::uintptr_t, std::intptr_t lParam, std::intptr_t& result)
 {
-    if (message == WM_SETCURSOR && busyCursor && LOWORD(lParam) == HTCLIENT) {
+    if (message == WM_SETCURSOR && application_.busyCursor() && LOWORD(lParam) == HTCLIENT) {
         SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT)));
         result = TRUE;
         return true;

@@ -7,8 +7,7 @@
 
 namespace nivra::win32 {
 
-// The application's screen cursor: the hourglass over all its windows while set.
-extern bool busyCursor;
+class WinApplication;
 
 // Design values of a form: a fixed single border without title-bar buttons,
 // centred on the screen, button-face background, Tahoma -11.
@@ -19,10 +18,11 @@ struct FormLayout {
     int clientHeight;
 };
 
-// A form's window, created hidden; destroyed with the object.
+// A form's window, created hidden; destroyed with the object. The application
+// says which cursor the form shows.
 class FormWindow {
 public:
-    explicit FormWindow(const FormLayout& layout);
+    FormWindow(const FormLayout& layout, const WinApplication& application);
     virtual ~FormWindow();
     FormWindow(const FormWindow&) = delete;
     FormWindow& operator=(const FormWindow&) = delete;
@@ -39,6 +39,7 @@ protected:
 private:
     friend struct FormWindowAccess;
 
+    const WinApplication& application_;
     UniqueGdiObject font_;
     void* window_ = nullptr;
 };

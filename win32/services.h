@@ -112,9 +112,12 @@ public:
     bool AskYesNo(const std::string& text) override;
 
     const std::wstring& title() const { return title_; }
+    // The hourglass over all the application's windows while set.
+    bool busyCursor() const { return busyCursor_; }
 
 private:
     std::wstring title_;
+    bool busyCursor_ = false;
     bool comInitialized_ = false;
     bool running_ = false;
     bool endRequested_ = false;

@@ -61,8 +61,8 @@ UniqueGdiObject LoadBanner()
 
 }  // namespace
 
-WinUpdateWindow::WinUpdateWindow(const std::string& caption)
-    : FormWindow(FormLayout{L"TfmUpdate", caption, kWidth, kHeight})
+WinUpdateWindow::WinUpdateWindow(const std::string& caption, const WinApplication& application)
+    : FormWindow(FormLayout{L"TfmUpdate", caption, kWidth, kHeight}, application)
 {
     HWND form = static_cast<HWND>(handle());
     // Creation order is the stacking order: a later control lies above an earlier one.

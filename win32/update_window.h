@@ -9,7 +9,7 @@ namespace nivra::win32 {
 // and the progress bars pb1 (the file) and pb2 (the whole run).
 class WinUpdateWindow : public FormWindow, public UpdateWindow {
 public:
-    explicit WinUpdateWindow(const std::string& caption);
+    WinUpdateWindow(const std::string& caption, const WinApplication& application);
 
     void Show() override { FormWindow::Show(); }
     void Hide() override { FormWindow::Hide(); }
