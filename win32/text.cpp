@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "platform/error.h"
 #include "win32/handles.h"
 
 namespace nivra::win32 {
@@ -55,6 +56,12 @@ std::string SystemErrorText(unsigned long code)
         text = hex;
     }
     return text;
+}
+
+void RaiseLastError(const std::string& what, const std::string& path)
+{
+    const DWORD code = GetLastError();  // before a conversion can change it
+    throw Error(what + " " + AnsiToUtf8(path) + ": " + SystemErrorText(code));
 }
 
 }  // namespace nivra::win32
