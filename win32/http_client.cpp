@@ -10,6 +10,7 @@
 
 #include "platform/error.h"
 #include "win32/handles.h"
+#include "win32/http_answer.h"
 #include "win32/services.h"
 #include "win32/text.h"
 
@@ -78,19 +79,12 @@ Answer Perform(const char* verb, const std::string& url, std::size_t maxBytes)
     if (!HttpSendRequestA(request.get(), kAcceptHeader, static_cast<DWORD>(-1), nullptr, 0))
         Fail(std::string(verb) + " " + url, GetLastError());
 
-    DWORD status = 0, size = sizeof status;
-    if (!HttpQueryInfoA(request.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size,
-                        nullptr))
-        Fail("no status in the answer to " + url, GetLastError());
-    // A connection closed without an answer shows up as status 0.
+    const int status = QueryStatus(request.get());
     if (status < 200 || status > 299)
         throw HttpError("HTTP " + std::to_string(status) + " for " + url);
 
     Answer answer;
-    char lengthText[64];
-    DWORD lengthSize = sizeof lengthText - 1;
-    if (HttpQueryInfoA(request.get(), HTTP_QUERY_CONTENT_LENGTH, lengthText, &lengthSize, nullptr))
-        answer.contentLength = ParseContentLength(std::string_view(lengthText, lengthSize));
+    answer.contentLength = QueryContentLength(request.get());
 
     if (std::string_view(verb) == "HEAD") return answer;
 
