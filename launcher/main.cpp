@@ -28,10 +28,9 @@ int main()
     std::unique_ptr<DatabaseConnection> connection;
     std::optional<TfrmNivraUSB> form;
     RunLauncher(engine, processes, app, [&] {
-        window.emplace(win32::FormLayout{L"TfrmNivraUSB", kLauncherTitle, 287, 101});
+        window.emplace(win32::FormLayout{L"TfrmNivraUSB", kLauncherTitle, 287, 101}, app);
         Settings settings = ReadSettings(profiles, processes.ProgramFolder() + kLauncherSettingsFile);
-        connection = win32::MakeContentConnection(settings.contentDatabaseDsn, settings.databasePassword,
-                                                  win32::AdoOptions{true});
+        connection = win32::MakeContentConnection(settings.contentDatabaseDsn, win32::AdoOptions{true});
         form.emplace(services, std::move(settings), *connection);
         form->FormCreate();
     });

@@ -28,11 +28,10 @@ int main()
     std::optional<UpdaterServices> services;
     std::optional<TfmUpdate> form;
     RunUpdater(network, processes, app, app, [&] {
-        fmUpdate.emplace(kUpdaterTitle);
+        fmUpdate.emplace(kUpdaterTitle, app);
         processes.SetShellOwner(fmUpdate->handle());
         Settings settings = ReadSettings(profiles, processes.ProgramFolder() + kUpdaterSettingsFile);
-        connection = win32::MakeContentConnection(settings.contentDatabaseDsn, settings.databasePassword,
-                                                  win32::AdoOptions{false});
+        connection = win32::MakeContentConnection(settings.contentDatabaseDsn, win32::AdoOptions{false});
         services.emplace(UpdaterServices{files, http, internet, verifier, processes, app, app, *fmUpdate});
         form.emplace(*services, std::move(settings), *connection);
         form->FormCreate();

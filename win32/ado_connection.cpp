@@ -12,6 +12,7 @@
 
 #include "platform/error.h"
 #include "win32/database.h"
+#include "win32/handles.h"
 #include "win32/text.h"
 
 namespace nivra::win32 {
@@ -22,40 +23,24 @@ constexpr IID kConnectionId = {0x00000550, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0x
 // {00000508-0000-0010-8000-00AA006D2EA4}: Command15
 constexpr IID kCommandId = {0x00000508, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x6D, 0x2E, 0xA4}};
 
-template <typename T>
-class ComPtr {
-public:
-    ComPtr() = default;
-    ~ComPtr()
-    {
-        if (p_) p_->Release();
-    }
-    ComPtr(const ComPtr&) = delete;
-    ComPtr& operator=(const ComPtr&) = delete;
-    T* operator->() const { return p_; }
-    T* get() const { return p_; }
-    T** put()
-    {
-        if (p_) p_->Release();
-        p_ = nullptr;
-        return &p_;
-    }
-    explicit operator bool() const { return p_ != nullptr; }
-
-private:
-    T* p_ = nullptr;
-};
-
 class Bstr {
 public:
+    Bstr() = default;
     explicit Bstr(const std::wstring& text) : b_(SysAllocStringLen(text.data(), static_cast<UINT>(text.size()))) {}
     ~Bstr() { SysFreeString(b_); }
     Bstr(const Bstr&) = delete;
     Bstr& operator=(const Bstr&) = delete;
     BSTR get() const { return b_; }
+    // For a call that hands out a string of its own.
+    BSTR* put()
+    {
+        SysFreeString(b_);
+        b_ = nullptr;
+        return &b_;
+    }
 
 private:
-    BSTR b_;
+    BSTR b_ = nullptr;
 };
 
 class Variant {
@@ -77,14 +62,11 @@ private:
     char code[16];
     std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(hr));
     std::string message;
-    IErrorInfo* info = nullptr;
-    if (GetErrorInfo(0, &info) == S_OK && info) {
-        BSTR description = nullptr;
-        if (SUCCEEDED(info->GetDescription(&description)) && description) {
-            message = WideToUtf8(description);
-            SysFreeString(description);
-        }
-        info->Release();
+    ComPtr<IErrorInfo> info;
+    if (GetErrorInfo(0, info.put()) == S_OK && info) {
+        Bstr description;
+        if (SUCCEEDED(info->GetDescription(description.put())) && description.get())
+            message = WideToUtf8(description.get());
     }
     if (message.empty()) message = what + ": " + SystemErrorText(static_cast<unsigned long>(hr)) + " (" + code + ")";
     throw Error(message);

@@ -8,8 +8,6 @@
 
 namespace nivra::win32 {
 
-bool busyCursor = false;
-
 std::wstring DefaultTitleFromPath(const std::wstring& path)
 {
     std::wstring name = path.substr(path.find_last_of(L"\\/:") + 1);
@@ -76,7 +74,7 @@ void WinApplication::ProcessMessages()
 
 void WinApplication::SetBusyCursor(bool busy)
 {
-    busyCursor = busy;
+    busyCursor_ = busy;
     SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(busy ? IDC_WAIT : IDC_ARROW)));
 }
 

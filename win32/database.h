@@ -34,12 +34,12 @@ private:
     bool connected_ = false;
 };
 
-// The content database through an ODBC data source. The connection string is
-// kept but not used: the data source names the database, and the password
-// setting goes along as the driver's password.
+// The content database through an ODBC data source. The data source names the
+// database; of the connection string only the database password is used, and
+// it goes along as the driver's password.
 class OdbcConnection : public DatabaseConnection {
 public:
-    OdbcConnection(std::string dataSource, std::string password);
+    explicit OdbcConnection(std::string dataSource);
     ~OdbcConnection() override;
     OdbcConnection(const OdbcConnection&) = delete;
     OdbcConnection& operator=(const OdbcConnection&) = delete;
@@ -49,16 +49,14 @@ public:
     void Execute(const std::string& statement, const std::vector<DatabaseValue>& values) override;
 
 private:
-    void Disconnect();
+    struct Session;  // the driver's handles while connected
 
     std::string dataSource_;
     std::string password_;
-    void* environment_ = nullptr;
-    void* connection_ = nullptr;
+    std::unique_ptr<Session> session_;
 };
 
 // ODBC when a data source is named, ADO otherwise.
-std::unique_ptr<DatabaseConnection> MakeContentConnection(const std::string& dataSource,
-                                                          const std::string& password, AdoOptions options);
+std::unique_ptr<DatabaseConnection> MakeContentConnection(const std::string& dataSource, AdoOptions options);
 
 }  // namespace nivra::win32

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "win32/handles.h"
 #include "win32/services.h"
 #include "win32/text.h"
 
@@ -70,21 +71,18 @@ INT_PTR CALLBACK QuestionProcedure(HWND dialog, UINT message, WPARAM wParam, LPA
 // The text's size in dialog units, as the dialog's font lays it out.
 void MeasureText(const std::wstring& text, Layout& layout)
 {
-    HDC dc = GetDC(nullptr);
-    HFONT font = CreateFontW(-MulDiv(8, GetDeviceCaps(dc, LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                             DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                             DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
-    HGDIOBJ old = SelectObject(dc, font);
+    WindowDc dc(nullptr);
+    UniqueGdiObject font(CreateFontW(-MulDiv(8, GetDeviceCaps(dc.get(), LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL, FALSE,
+                                     FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                     DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Tahoma"));
+    DcSelection selected(dc.get(), font.get());
     TEXTMETRICW metrics;
-    GetTextMetricsW(dc, &metrics);
+    GetTextMetricsW(dc.get(), &metrics);
     SIZE average;
-    GetTextExtentPoint32W(dc, L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52, &average);
+    GetTextExtentPoint32W(dc.get(), L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52, &average);
     const int baseX = (average.cx / 26 + 1) / 2, baseY = metrics.tmHeight;
     RECT r{0, 0, MulDiv(300, baseX, 4), 0};
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-    SelectObject(dc, old);
-    DeleteObject(font);
-    ReleaseDC(nullptr, dc);
+    DrawTextW(dc.get(), text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
     layout.textWidth = static_cast<short>(std::max(MulDiv(r.right, 4, baseX) + 4, 2 * 50 + 6));
     layout.textHeight = static_cast<short>(std::max(MulDiv(r.bottom, 8, baseY) + 2, 8));
 }

@@ -2,20 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/error.h"
 #include "win32/handles.h"
 #include "win32/services.h"
 #include "win32/text.h"
 
 namespace nivra::win32 {
-namespace {
-
-[[noreturn]] void RaiseLastError(const std::string& what, const std::string& path)
-{
-    throw Error(what + " " + AnsiToUtf8(path) + ": " + SystemErrorText(GetLastError()));
-}
-
-}  // namespace
 
 bool WinFileSystem::IsFile(const std::string& path)
 {
@@ -53,24 +44,6 @@ std::string WinFileSystem::ReadAll(const std::string& path)
     return bytes;
 }
 
-void WinFileSystem::WriteAll(const std::string& path, const std::string& bytes)
-{
-    UniqueFile file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) RaiseLastError("cannot create", path);
-
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
-        DWORD n = 0;
-        if (!WriteFile(file.get(), bytes.data() + done, chunk, &n, nullptr) || n != chunk)
-            RaiseLastError("cannot write", path);
-        done += n;
-    }
-    // The bytes reach the stick before the file can take another's place.
-    if (!FlushFileBuffers(file.get()) || !CloseHandle(file.release())) RaiseLastError("cannot write", path);
-}
-
 namespace {
 
 class WinOutputFile : public OutputFile {
@@ -79,10 +52,14 @@ public:
 
     void Write(const char* data, std::size_t size) override
     {
-        if (size == 0) return;
-        DWORD n = 0;
-        if (!WriteFile(file_.get(), data, static_cast<DWORD>(size), &n, nullptr) || n != size)
-            RaiseLastError("cannot write", path_);
+        while (size > 0) {
+            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 20));
+            DWORD n = 0;
+            if (!WriteFile(file_.get(), data, chunk, &n, nullptr) || n != chunk)
+                RaiseLastError("cannot write", path_);
+            data += n;
+            size -= n;
+        }
     }
 
     void Close() override
@@ -107,12 +84,19 @@ std::unique_ptr<OutputFile> WinFileSystem::CreateOutput(const std::string& path)
     return std::make_unique<WinOutputFile>(std::move(file), path);
 }
 
+void WinFileSystem::WriteAll(const std::string& path, const std::string& bytes)
+{
+    std::unique_ptr<OutputFile> output = CreateOutput(path);
+    output->Write(bytes.data(), bytes.size());
+    output->Close();
+}
+
 std::vector<DirectoryEntry> WinFileSystem::Find(const std::string& pattern)
 {
     std::vector<DirectoryEntry> entries;
     WIN32_FIND_DATAA data;
-    HANDLE search = FindFirstFileA(pattern.c_str(), &data);
-    if (search == INVALID_HANDLE_VALUE) return entries;
+    UniqueFind search(FindFirstFileA(pattern.c_str(), &data));
+    if (!search) return entries;
     // The volume label's bit from DOS, which the headers no longer name.
     constexpr DWORD kVolumeLabel = 0x08;
     do {
@@ -120,8 +104,7 @@ std::vector<DirectoryEntry> WinFileSystem::Find(const std::string& pattern)
         entries.push_back({data.cFileName, (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
                            (attributes & FILE_ATTRIBUTE_HIDDEN) != 0, (attributes & FILE_ATTRIBUTE_SYSTEM) != 0,
                            (attributes & kVolumeLabel) != 0});
-    } while (FindNextFileA(search, &data));
-    FindClose(search);
+    } while (FindNextFileA(search.get(), &data));
     return entries;
 }
 

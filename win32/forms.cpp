@@ -3,9 +3,12 @@
 #include <windows.h>
 
 #include "platform/error.h"
+#include "win32/services.h"
 #include "win32/text.h"
 
 namespace nivra::win32 {
+
+void GdiObjectTraits::Close(Handle object) { DeleteObject(object); }
 
 struct FormWindowAccess {
     static bool Dispatch(FormWindow* form, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
@@ -33,7 +36,7 @@ LRESULT CALLBACK FormProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
 
 }  // namespace
 
-FormWindow::FormWindow(const FormLayout& layout)
+FormWindow::FormWindow(const FormLayout& layout, const WinApplication& application) : application_(application)
 {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW wc{};
@@ -59,27 +62,27 @@ FormWindow::FormWindow(const FormLayout& layout)
     const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
     const int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
 
-    font_ = CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
+    font_.reset(CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Tahoma"));
     HWND window = CreateWindowExW(exStyle, layout.className, Utf8ToWide(layout.caption).c_str(), style, left,
                                   top, width, height, nullptr, nullptr, instance, this);
     if (!window) throw Error("cannot create the form's window");
     window_ = window;
-    SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
 }
 
+// The window goes before its font.
 FormWindow::~FormWindow()
 {
     if (window_) {
         SetWindowLongPtrW(static_cast<HWND>(window_), GWLP_USERDATA, 0);
         DestroyWindow(static_cast<HWND>(window_));
     }
-    if (font_) DeleteObject(static_cast<HFONT>(font_));
 }
 
 bool FormWindow::OnMessage(unsigned message, std::uintptr_t, std::intptr_t lParam, std::intptr_t& result)
 {
-    if (message == WM_SETCURSOR && busyCursor && LOWORD(lParam) == HTCLIENT) {
+    if (message == WM_SETCURSOR && application_.busyCursor() && LOWORD(lParam) == HTCLIENT) {
         SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT)));
         result = TRUE;
         return true;

@@ -3,10 +3,11 @@
 #include <cstdint>
 #include <string>
 
+#include "win32/unique_handle.h"
+
 namespace nivra::win32 {
 
-// The application's screen cursor: the hourglass over all its windows while set.
-extern bool busyCursor;
+class WinApplication;
 
 // Design values of a form: a fixed single border without title-bar buttons,
 // centred on the screen, button-face background, Tahoma -11.
@@ -17,16 +18,17 @@ struct FormLayout {
     int clientHeight;
 };
 
-// A form's window, created hidden; destroyed with the object.
+// A form's window, created hidden; destroyed with the object. The application
+// says which cursor the form shows.
 class FormWindow {
 public:
-    explicit FormWindow(const FormLayout& layout);
+    FormWindow(const FormLayout& layout, const WinApplication& application);
     virtual ~FormWindow();
     FormWindow(const FormWindow&) = delete;
     FormWindow& operator=(const FormWindow&) = delete;
 
     void* handle() const { return window_; }
-    void* font() const { return font_; }
+    void* font() const { return font_.get(); }
     void Show();
     void Hide();
 
@@ -37,8 +39,9 @@ protected:
 private:
     friend struct FormWindowAccess;
 
+    const WinApplication& application_;
+    UniqueGdiObject font_;
     void* window_ = nullptr;
-    void* font_ = nullptr;
 };
 
 }  // namespace nivra::win32

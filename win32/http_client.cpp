@@ -10,6 +10,7 @@
 
 #include "platform/error.h"
 #include "win32/handles.h"
+#include "win32/http_answer.h"
 #include "win32/services.h"
 #include "win32/text.h"
 
@@ -18,6 +19,12 @@ namespace {
 
 constexpr char kUserAgent[] = "Mozilla/3.0 (compatible; Indy Library)";
 constexpr char kAcceptHeader[] = "Accept: text/html, */*\r\n";
+
+constexpr DWORD kConnectTimeoutMs = 5000;
+constexpr DWORD kReceiveTimeoutMs = 5000;
+// The whole request, connection to last byte. WinINet under Wine does not
+// honour the connect time-out, so this bounds a black-holed server.
+constexpr DWORD kDeadlineMs = 8000;
 
 struct Answer {
     std::string body;
@@ -29,16 +36,15 @@ struct Answer {
     throw HttpError(what + ": " + SystemErrorText(code));
 }
 
-void SetTimeouts(HINTERNET handle, const WinInetHttpClient::Limits& limits)
+void SetTimeouts(HINTERNET handle)
 {
-    DWORD connect = limits.connectMs, receive = limits.receiveMs;
+    DWORD connect = kConnectTimeoutMs, receive = kReceiveTimeoutMs;
     InternetSetOptionA(handle, INTERNET_OPTION_CONNECT_TIMEOUT, &connect, sizeof connect);
     InternetSetOptionA(handle, INTERNET_OPTION_SEND_TIMEOUT, &receive, sizeof receive);
     InternetSetOptionA(handle, INTERNET_OPTION_RECEIVE_TIMEOUT, &receive, sizeof receive);
 }
 
-Answer Perform(const WinInetHttpClient::Limits& limits, const char* verb, const std::string& url,
-               std::size_t maxBytes)
+Answer Perform(const char* verb, const std::string& url, std::size_t maxBytes)
 {
     std::vector<char> host(INTERNET_MAX_HOST_NAME_LENGTH + 1), path(INTERNET_MAX_URL_LENGTH + 1),
         extra(INTERNET_MAX_URL_LENGTH + 1);
@@ -55,7 +61,7 @@ Answer Perform(const WinInetHttpClient::Limits& limits, const char* verb, const 
 
     UniqueInternet session(InternetOpenA(kUserAgent, INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0));
     if (!session) Fail("InternetOpen", GetLastError());
-    SetTimeouts(session.get(), limits);
+    SetTimeouts(session.get());
 
     UniqueInternet connection(InternetConnectA(session.get(), host.data(), parts.nPort, nullptr,
                                                nullptr, INTERNET_SERVICE_HTTP, 0, 0));
@@ -68,24 +74,17 @@ Answer Perform(const WinInetHttpClient::Limits& limits, const char* verb, const 
     UniqueInternet request(HttpOpenRequestA(connection.get(), verb, object.c_str(), "HTTP/1.1",
                                             nullptr, nullptr, flags, 0));
     if (!request) Fail("HttpOpenRequest", GetLastError());
-    SetTimeouts(request.get(), limits);
+    SetTimeouts(request.get());
 
     if (!HttpSendRequestA(request.get(), kAcceptHeader, static_cast<DWORD>(-1), nullptr, 0))
         Fail(std::string(verb) + " " + url, GetLastError());
 
-    DWORD status = 0, size = sizeof status;
-    if (!HttpQueryInfoA(request.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size,
-                        nullptr))
-        Fail("no status in the answer to " + url, GetLastError());
-    // A connection closed without an answer shows up as status 0.
+    const int status = QueryStatus(request.get());
     if (status < 200 || status > 299)
         throw HttpError("HTTP " + std::to_string(status) + " for " + url);
 
     Answer answer;
-    char lengthText[64];
-    DWORD lengthSize = sizeof lengthText - 1;
-    if (HttpQueryInfoA(request.get(), HTTP_QUERY_CONTENT_LENGTH, lengthText, &lengthSize, nullptr))
-        answer.contentLength = ParseContentLength(std::string_view(lengthText, lengthSize));
+    answer.contentLength = QueryContentLength(request.get());
 
     if (std::string_view(verb) == "HEAD") return answer;
 
@@ -107,8 +106,7 @@ Answer Perform(const WinInetHttpClient::Limits& limits, const char* verb, const 
 // The request runs on a worker thread so that the caller's wait is bounded
 // whatever the network does; a worker that overruns is left to finish (or to
 // end with the process) on its own copy of everything it uses.
-Answer PerformWithDeadline(const WinInetHttpClient::Limits& limits, const char* verb,
-                           const std::string& url, std::size_t maxBytes)
+Answer PerformWithDeadline(const char* verb, const std::string& url, std::size_t maxBytes)
 {
     struct Shared {
         std::mutex mutex;
@@ -119,11 +117,11 @@ Answer PerformWithDeadline(const WinInetHttpClient::Limits& limits, const char* 
     };
     auto shared = std::make_shared<Shared>();
 
-    std::thread([shared, limits, verb, url, maxBytes] {
+    std::thread([shared, verb, url, maxBytes] {
         Answer answer;
         std::string error;
         try {
-            answer = Perform(limits, verb, url, maxBytes);
+            answer = Perform(verb, url, maxBytes);
         } catch (const std::exception& e) {
             error = e.what();
             if (error.empty()) error = "request failed";
@@ -136,7 +134,7 @@ Answer PerformWithDeadline(const WinInetHttpClient::Limits& limits, const char* 
     }).detach();
 
     std::unique_lock<std::mutex> lock(shared->mutex);
-    if (!shared->finished.wait_for(lock, std::chrono::milliseconds(limits.deadlineMs),
+    if (!shared->finished.wait_for(lock, std::chrono::milliseconds(kDeadlineMs),
                                    [&] { return shared->done; }))
         throw HttpError(std::string("no answer in time: ") + url);
     if (!shared->error.empty()) throw HttpError(shared->error);
@@ -147,12 +145,12 @@ Answer PerformWithDeadline(const WinInetHttpClient::Limits& limits, const char* 
 
 std::string WinInetHttpClient::Get(const std::string& url, std::size_t maxBytes)
 {
-    return PerformWithDeadline(limits_, "GET", url, maxBytes).body;
+    return PerformWithDeadline("GET", url, maxBytes).body;
 }
 
 std::int64_t WinInetHttpClient::Head(const std::string& url)
 {
-    return PerformWithDeadline(limits_, "HEAD", url, 0).contentLength;
+    return PerformWithDeadline("HEAD", url, 0).contentLength;
 }
 
 }  // namespace nivra::win32

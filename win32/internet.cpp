@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/http.h"
 #include "win32/handles.h"
+#include "win32/http_answer.h"
 #include "win32/services.h"
 
 namespace nivra::win32 {
@@ -66,21 +66,6 @@ struct Transfer {
         return true;
     }
 };
-
-int QueryStatus(HINTERNET handle)
-{
-    DWORD status = 0, size = sizeof status;
-    if (!HttpQueryInfoA(handle, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr)) return 0;
-    return static_cast<int>(status);
-}
-
-std::int64_t QueryContentLength(HINTERNET handle)
-{
-    char text[64];
-    DWORD size = sizeof text - 1;
-    if (!HttpQueryInfoA(handle, HTTP_QUERY_CONTENT_LENGTH, text, &size, nullptr)) return -1;
-    return ParseContentLength(std::string_view(text, size));
-}
 
 DWORD WINAPI RunTransfer(void* parameter)
 {

@@ -4,11 +4,13 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <string_view>
 #include <vector>
 
 #include "platform/error.h"
 #include "win32/database.h"
 #include "win32/text.h"
+#include "win32/unique_handle.h"
 
 namespace nivra::win32 {
 namespace {
@@ -43,91 +45,102 @@ std::wstring ConnectionAttribute(const std::string& value)
     return braced + L"}";
 }
 
-struct Statement {
-    SQLHSTMT handle = SQL_NULL_HSTMT;
-    ~Statement()
+// The password of a Jet connection string: its last key, whose value runs to
+// the end of the string, semicolons and all.
+std::string DatabasePassword(const std::string& connectionString)
+{
+    constexpr std::string_view kKey = "Jet OLEDB:Database Password=";
+    const std::size_t at = connectionString.find(kKey);
+    return at == std::string::npos ? std::string() : connectionString.substr(at + kKey.size());
+}
+
+// A text for the driver, ended by a null.
+std::vector<SQLWCHAR> SqlText(const std::wstring& text)
+{
+    std::vector<SQLWCHAR> sql(text.begin(), text.end());
+    sql.push_back(0);
+    return sql;
+}
+
+template <SQLSMALLINT Type>
+struct OdbcHandleTraits {
+    using Handle = SQLHANDLE;
+    static Handle Invalid() { return SQL_NULL_HANDLE; }
+    static void Close(Handle h) { SQLFreeHandle(Type, h); }
+};
+
+// A connection handle that is connected: it is disconnected before it is freed.
+struct OpenConnectionTraits {
+    using Handle = SQLHDBC;
+    static Handle Invalid() { return SQL_NULL_HDBC; }
+    static void Close(Handle h)
     {
-        if (handle) SQLFreeHandle(SQL_HANDLE_STMT, handle);
+        SQLDisconnect(h);
+        SQLFreeHandle(SQL_HANDLE_DBC, h);
     }
 };
 
+using UniqueEnvironment = UniqueHandle<OdbcHandleTraits<SQL_HANDLE_ENV>>;
+using UniqueConnection = UniqueHandle<OdbcHandleTraits<SQL_HANDLE_DBC>>;
+using UniqueOpenConnection = UniqueHandle<OpenConnectionTraits>;
+using UniqueStatement = UniqueHandle<OdbcHandleTraits<SQL_HANDLE_STMT>>;
+
 }  // namespace
 
-OdbcConnection::OdbcConnection(std::string dataSource, std::string password)
-    : dataSource_(std::move(dataSource)), password_(std::move(password))
-{
-}
+// The connection goes before the environment it was made in.
+struct OdbcConnection::Session {
+    UniqueEnvironment environment;
+    UniqueOpenConnection connection;
+};
 
-OdbcConnection::~OdbcConnection() { Disconnect(); }
+OdbcConnection::OdbcConnection(std::string dataSource) : dataSource_(std::move(dataSource)) {}
 
-void OdbcConnection::SetConnectionString(const std::string&)
-{
-    if (connection_) throw Error("the connection string cannot change while the connection is open");
-}
+OdbcConnection::~OdbcConnection() = default;
 
-void OdbcConnection::Disconnect()
+void OdbcConnection::SetConnectionString(const std::string& connectionString)
 {
-    if (connection_) {
-        SQLDisconnect(connection_);
-        SQLFreeHandle(SQL_HANDLE_DBC, connection_);
-        connection_ = nullptr;
-    }
-    if (environment_) {
-        SQLFreeHandle(SQL_HANDLE_ENV, environment_);
-        environment_ = nullptr;
-    }
+    if (session_) throw Error("the connection string cannot change while the connection is open");
+    password_ = DatabasePassword(connectionString);
 }
 
 void OdbcConnection::SetConnected(bool connected)
 {
     if (!connected) {
-        Disconnect();
+        session_.reset();
         return;
     }
-    if (connection_) return;
+    if (session_) return;
 
-    SQLHENV environment = SQL_NULL_HENV;
-    if (!Ok(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment)))
+    UniqueEnvironment environment;
+    if (!Ok(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, environment.put())))
         throw Error("ODBC: no environment");
-    environment_ = environment;
-    SQLSetEnvAttr(environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    SQLSetEnvAttr(environment.get(), SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
 
-    SQLHDBC connection = SQL_NULL_HDBC;
-    if (!Ok(SQLAllocHandle(SQL_HANDLE_DBC, environment, &connection))) {
-        Disconnect();
+    UniqueConnection connection;
+    if (!Ok(SQLAllocHandle(SQL_HANDLE_DBC, environment.get(), connection.put())))
         throw Error("ODBC: no connection handle");
-    }
-    std::wstring text = L"DSN=" + ConnectionAttribute(dataSource_) + L";PWD=" + ConnectionAttribute(password_);
-    std::vector<SQLWCHAR> in(text.begin(), text.end());
-    in.push_back(0);
+    std::vector<SQLWCHAR> in =
+        SqlText(L"DSN=" + ConnectionAttribute(dataSource_) + L";PWD=" + ConnectionAttribute(password_));
     SQLWCHAR out[1024];
     SQLSMALLINT outLength = 0;
-    SQLRETURN r = SQLDriverConnectW(connection, nullptr, in.data(), SQL_NTS, out, 1024, &outLength,
+    SQLRETURN r = SQLDriverConnectW(connection.get(), nullptr, in.data(), SQL_NTS, out, 1024, &outLength,
                                     SQL_DRIVER_NOPROMPT);
-    if (!Ok(r)) {
-        try {
-            Raise("cannot open data source " + AnsiToUtf8(dataSource_), SQL_HANDLE_DBC, connection);
-        } catch (...) {
-            SQLFreeHandle(SQL_HANDLE_DBC, connection);
-            Disconnect();
-            throw;
-        }
-    }
-    connection_ = connection;
+    if (!Ok(r)) Raise("cannot open data source " + AnsiToUtf8(dataSource_), SQL_HANDLE_DBC, connection.get());
+    UniqueOpenConnection open(connection.release());
+    session_ = std::make_unique<Session>(Session{std::move(environment), std::move(open)});
 }
 
 void OdbcConnection::Execute(const std::string& statement, const std::vector<DatabaseValue>& values)
 {
-    if (!connection_) throw Error("the content database is not open");
-    Statement stmt;
-    if (!Ok(SQLAllocHandle(SQL_HANDLE_STMT, connection_, &stmt.handle)))
-        Raise("ODBC: no statement handle", SQL_HANDLE_DBC, connection_);
+    if (!session_) throw Error("the content database is not open");
+    const SQLHDBC connection = session_->connection.get();
+    UniqueStatement stmt;
+    if (!Ok(SQLAllocHandle(SQL_HANDLE_STMT, connection, stmt.put())))
+        Raise("ODBC: no statement handle", SQL_HANDLE_DBC, connection);
 
-    std::wstring wide = AnsiToWide(statement);
-    std::vector<SQLWCHAR> text(wide.begin(), wide.end());
-    text.push_back(0);
-    if (!Ok(SQLPrepareW(stmt.handle, text.data(), SQL_NTS)))
-        Raise("the statement was refused", SQL_HANDLE_STMT, stmt.handle);
+    std::vector<SQLWCHAR> text = SqlText(AnsiToWide(statement));
+    if (!Ok(SQLPrepareW(stmt.get(), text.data(), SQL_NTS)))
+        Raise("the statement was refused", SQL_HANDLE_STMT, stmt.get());
 
     // The bound buffers must outlive SQLExecute.
     std::vector<unsigned char> flags(values.size());
@@ -139,28 +152,26 @@ void OdbcConnection::Execute(const std::string& statement, const std::vector<Dat
         if (const bool* flag = std::get_if<bool>(&values[i])) {
             flags[i] = *flag ? 1 : 0;
             lengths[i] = sizeof(unsigned char);
-            r = SQLBindParameter(stmt.handle, number, SQL_PARAM_INPUT, SQL_C_BIT, SQL_BIT, 1, 0, &flags[i],
+            r = SQLBindParameter(stmt.get(), number, SQL_PARAM_INPUT, SQL_C_BIT, SQL_BIT, 1, 0, &flags[i],
                                  0, &lengths[i]);
         } else {
             std::wstring w = AnsiToWide(std::get<std::string>(values[i]));
-            texts[i].assign(w.begin(), w.end());
-            texts[i].push_back(0);
+            texts[i] = SqlText(w);
             lengths[i] = static_cast<SQLLEN>(w.size() * sizeof(SQLWCHAR));
-            r = SQLBindParameter(stmt.handle, number, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR,
+            r = SQLBindParameter(stmt.get(), number, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR,
                                  std::max<SQLULEN>(w.size(), 1), 0, texts[i].data(),
                                  static_cast<SQLLEN>(texts[i].size() * sizeof(SQLWCHAR)), &lengths[i]);
         }
-        if (!Ok(r)) Raise("cannot bind a parameter", SQL_HANDLE_STMT, stmt.handle);
+        if (!Ok(r)) Raise("cannot bind a parameter", SQL_HANDLE_STMT, stmt.get());
     }
-    SQLRETURN r = SQLExecute(stmt.handle);
+    SQLRETURN r = SQLExecute(stmt.get());
     // An update that matches no row is no error.
-    if (!Ok(r) && r != SQL_NO_DATA) Raise("the statement failed", SQL_HANDLE_STMT, stmt.handle);
+    if (!Ok(r) && r != SQL_NO_DATA) Raise("the statement failed", SQL_HANDLE_STMT, stmt.get());
 }
 
-std::unique_ptr<DatabaseConnection> MakeContentConnection(const std::string& dataSource,
-                                                          const std::string& password, AdoOptions options)
+std::unique_ptr<DatabaseConnection> MakeContentConnection(const std::string& dataSource, AdoOptions options)
 {
-    if (!dataSource.empty()) return std::make_unique<OdbcConnection>(dataSource, password);
+    if (!dataSource.empty()) return std::make_unique<OdbcConnection>(dataSource);
     return std::make_unique<AdoConnection>(options);
 }
 

@@ -62,10 +62,9 @@ void WinProcesses::EndProgramByWindowClass(const std::string& windowClass, unsig
     if (!window) return;
     DWORD processId = 0;
     GetWindowThreadProcessId(window, &processId);
-    HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, processId);
+    UniqueKernelHandle process(OpenProcess(PROCESS_TERMINATE, FALSE, processId));
     if (!process) return;
-    TerminateProcess(process, exitCode);
-    CloseHandle(process);
+    TerminateProcess(process.get(), exitCode);
 }
 
 }  // namespace nivra::win32

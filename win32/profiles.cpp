@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "platform/error.h"
 #include "win32/services.h"
 #include "win32/text.h"
 
@@ -21,7 +20,7 @@ void WinProfiles::Write(const std::string& path, const std::string& section, con
                         const std::string& value)
 {
     if (!WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), path.c_str()))
-        throw Error("cannot write " + AnsiToUtf8(path) + ": " + SystemErrorText(GetLastError()));
+        RaiseLastError("cannot write", path);
 }
 
 void WinProfiles::Flush(const std::string& path)

@@ -35,19 +35,8 @@ public:
 // The HTTP client over WinINet (HttpOpenRequest/HttpSendRequest).
 class WinInetHttpClient : public HttpClient {
 public:
-    struct Limits {
-        unsigned long connectMs = 5000;
-        unsigned long receiveMs = 5000;
-        // The whole request, connection to last byte. WinINet under Wine does
-        // not honour the connect time-out, so this bounds a black-holed server.
-        unsigned long deadlineMs = 8000;
-    };
-
     std::string Get(const std::string& url, std::size_t maxBytes) override;
     std::int64_t Head(const std::string& url) override;
-
-private:
-    Limits limits_;
 };
 
 class WinProfiles : public Profiles {
@@ -123,9 +112,12 @@ public:
     bool AskYesNo(const std::string& text) override;
 
     const std::wstring& title() const { return title_; }
+    // The hourglass over all the application's windows while set.
+    bool busyCursor() const { return busyCursor_; }
 
 private:
     std::wstring title_;
+    bool busyCursor_ = false;
     bool comInitialized_ = false;
     bool running_ = false;
     bool endRequested_ = false;

@@ -14,42 +14,42 @@ namespace {
 
 bool Succeeded(NTSTATUS status) { return status >= 0; }
 
-struct Algorithm {
+struct AlgorithmTraits {
+    using Handle = BCRYPT_ALG_HANDLE;
+    static Handle Invalid() { return nullptr; }
+    static void Close(Handle h) { BCryptCloseAlgorithmProvider(h, 0); }
+};
+
+struct HashTraits {
+    using Handle = BCRYPT_HASH_HANDLE;
+    static Handle Invalid() { return nullptr; }
+    static void Close(Handle h) { BCryptDestroyHash(h); }
+};
+
+struct KeyTraits {
+    using Handle = BCRYPT_KEY_HANDLE;
+    static Handle Invalid() { return nullptr; }
+    static void Close(Handle h) { BCryptDestroyKey(h); }
+};
+
+using UniqueAlgorithm = UniqueHandle<AlgorithmTraits>;
+using UniqueHash = UniqueHandle<HashTraits>;
+using UniqueKey = UniqueHandle<KeyTraits>;
+
+// No provider when the system has none for the algorithm.
+UniqueAlgorithm OpenAlgorithm(const wchar_t* id)
+{
     BCRYPT_ALG_HANDLE handle = nullptr;
-    explicit Algorithm(const wchar_t* id)
-    {
-        if (!Succeeded(BCryptOpenAlgorithmProvider(&handle, id, nullptr, 0))) handle = nullptr;
-    }
-    ~Algorithm()
-    {
-        if (handle) BCryptCloseAlgorithmProvider(handle, 0);
-    }
-    Algorithm(const Algorithm&) = delete;
-    Algorithm& operator=(const Algorithm&) = delete;
-};
-
-struct Hash {
-    BCRYPT_HASH_HANDLE handle = nullptr;
-    ~Hash()
-    {
-        if (handle) BCryptDestroyHash(handle);
-    }
-};
-
-struct Key {
-    BCRYPT_KEY_HANDLE handle = nullptr;
-    ~Key()
-    {
-        if (handle) BCryptDestroyKey(handle);
-    }
-};
+    if (!Succeeded(BCryptOpenAlgorithmProvider(&handle, id, nullptr, 0))) return {};
+    return UniqueAlgorithm(handle);
+}
 
 // The file's SHA-256, read in blocks so that memory does not grow with its size.
 std::optional<std::array<UCHAR, 32>> Sha256OfFile(const std::string& path)
 {
-    Algorithm sha(BCRYPT_SHA256_ALGORITHM);
-    Hash hash;
-    if (!sha.handle || !Succeeded(BCryptCreateHash(sha.handle, &hash.handle, nullptr, 0, nullptr, 0, 0)))
+    UniqueAlgorithm sha = OpenAlgorithm(BCRYPT_SHA256_ALGORITHM);
+    UniqueHash hash;
+    if (!sha || !Succeeded(BCryptCreateHash(sha.get(), hash.put(), nullptr, 0, nullptr, 0, 0)))
         return std::nullopt;
 
     UniqueFile file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -61,10 +61,10 @@ std::optional<std::array<UCHAR, 32>> Sha256OfFile(const std::string& path)
         if (!ReadFile(file.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &n, nullptr))
             return std::nullopt;
         if (n == 0) break;
-        if (!Succeeded(BCryptHashData(hash.handle, buffer.data(), n, 0))) return std::nullopt;
+        if (!Succeeded(BCryptHashData(hash.get(), buffer.data(), n, 0))) return std::nullopt;
     }
     std::array<UCHAR, 32> digest{};
-    if (!Succeeded(BCryptFinishHash(hash.handle, digest.data(), static_cast<ULONG>(digest.size()), 0)))
+    if (!Succeeded(BCryptFinishHash(hash.get(), digest.data(), static_cast<ULONG>(digest.size()), 0)))
         return std::nullopt;
     return digest;
 }
@@ -84,8 +84,8 @@ bool CngSignatureVerifier::Verify(const std::string& path, const std::string& de
     auto digest = Sha256OfFile(path);
     if (!digest) return false;
 
-    Algorithm ecdsa(BCRYPT_ECDSA_P256_ALGORITHM);
-    if (!ecdsa.handle) return false;
+    UniqueAlgorithm ecdsa = OpenAlgorithm(BCRYPT_ECDSA_P256_ALGORITHM);
+    if (!ecdsa) return false;
     for (const auto& publicKey : keys_) {
         std::vector<UCHAR> blob(sizeof(BCRYPT_ECCKEY_BLOB) + publicKey.size());
         auto* header = reinterpret_cast<BCRYPT_ECCKEY_BLOB*>(blob.data());
@@ -93,11 +93,11 @@ bool CngSignatureVerifier::Verify(const std::string& path, const std::string& de
         header->cbKey = 32;
         std::copy(publicKey.begin(), publicKey.end(), blob.begin() + sizeof(BCRYPT_ECCKEY_BLOB));
 
-        Key key;
-        if (!Succeeded(BCryptImportKeyPair(ecdsa.handle, nullptr, BCRYPT_ECCPUBLIC_BLOB, &key.handle,
+        UniqueKey key;
+        if (!Succeeded(BCryptImportKeyPair(ecdsa.get(), nullptr, BCRYPT_ECCPUBLIC_BLOB, key.put(),
                                            blob.data(), static_cast<ULONG>(blob.size()), 0)))
             continue;
-        if (Succeeded(BCryptVerifySignature(key.handle, nullptr, digest->data(),
+        if (Succeeded(BCryptVerifySignature(key.get(), nullptr, digest->data(),
                                             static_cast<ULONG>(digest->size()), signature->data(),
                                             static_cast<ULONG>(signature->size()), 0)))
             return true;

@@ -4,6 +4,9 @@
 
 #include <cstdio>
 
+#include "platform/error.h"
+#include "win32/handles.h"
+
 namespace nivra::win32 {
 namespace {
 
@@ -39,6 +42,7 @@ std::string SystemErrorText(unsigned long code)
     const DWORD flags =
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
     DWORD n = FormatMessageW(flags, nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    UniqueLocalMemory allocated(buffer);
     std::string text;
     if (n != 0 && buffer) {
         std::wstring wide(buffer, n);
@@ -46,13 +50,18 @@ std::string SystemErrorText(unsigned long code)
             wide.pop_back();
         text = WideToUtf8(wide);
     }
-    if (buffer) LocalFree(buffer);
     if (text.empty()) {
         char hex[32];
         std::snprintf(hex, sizeof hex, "error 0x%08lX", code);
         text = hex;
     }
     return text;
+}
+
+void RaiseLastError(const std::string& what, const std::string& path)
+{
+    const DWORD code = GetLastError();  // before a conversion can change it
+    throw Error(what + " " + AnsiToUtf8(path) + ": " + SystemErrorText(code));
 }
 
 }  // namespace nivra::win32

@@ -14,4 +14,7 @@ std::string AnsiToUtf8(const std::string& text);
 // A readable text for a system error code, "error 0x…" when it has none.
 std::string SystemErrorText(unsigned long code);
 
+// Raises an Error for what failed on the path, with the last system error's text.
+[[noreturn]] void RaiseLastError(const std::string& what, const std::string& path);
+
 }  // namespace nivra::win32

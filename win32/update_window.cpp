@@ -5,7 +5,8 @@
 
 #include <algorithm>
 
-#include "updater/banner.h"
+#include "jpeg/jpeg.h"
+#include "win32/handles.h"
 #include "win32/text.h"
 
 namespace nivra::win32 {
@@ -25,15 +26,15 @@ HWND Child(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, in
 }
 
 // The banner from the program's resources, decoded by libjpeg into a bitmap.
-HBITMAP LoadBanner()
+UniqueGdiObject LoadBanner()
 {
     HRSRC resource = FindResourceW(nullptr, L"BANNER", reinterpret_cast<LPCWSTR>(RT_RCDATA));
-    if (!resource) return nullptr;
+    if (!resource) return {};
     HGLOBAL loaded = LoadResource(nullptr, resource);
     const void* data = loaded ? LockResource(loaded) : nullptr;
-    if (!data) return nullptr;
+    if (!data) return {};
     auto picture = DecodeJpeg(std::string_view(static_cast<const char*>(data), SizeofResource(nullptr, resource)));
-    if (!picture) return nullptr;
+    if (!picture) return {};
 
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -43,8 +44,8 @@ HBITMAP LoadBanner()
     info.bmiHeader.biBitCount = 24;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!bitmap) return nullptr;
+    UniqueGdiObject bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!bitmap) return {};
     const std::size_t stride = (static_cast<std::size_t>(picture->width) * 3 + 3) & ~std::size_t(3);
     for (int y = 0; y < picture->height; ++y) {
         auto* row = static_cast<unsigned char*>(bits) + stride * y;
@@ -60,8 +61,8 @@ HBITMAP LoadBanner()
 
 }  // namespace
 
-WinUpdateWindow::WinUpdateWindow(const std::string& caption)
-    : FormWindow(FormLayout{L"TfmUpdate", caption, kWidth, kHeight})
+WinUpdateWindow::WinUpdateWindow(const std::string& caption, const WinApplication& application)
+    : FormWindow(FormLayout{L"TfmUpdate", caption, kWidth, kHeight}, application)
 {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&controls);
@@ -70,7 +71,7 @@ WinUpdateWindow::WinUpdateWindow(const std::string& caption)
     // Creation order is the stacking order: a later control lies above an earlier one.
     HWND image = Child(form, L"Static", nullptr, SS_BITMAP | SS_CENTERIMAGE, 0, 0, kWidth, kImageHeight, 1);
     banner_ = LoadBanner();
-    if (banner_) SendMessageW(image, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(banner_));
+    if (banner_) SendMessageW(image, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(banner_.get()));
     SetWindowPos(image, nullptr, 0, 0, kWidth, kImageHeight, SWP_NOZORDER | SWP_NOACTIVATE);
     Image1_ = image;
 
@@ -87,11 +88,6 @@ WinUpdateWindow::WinUpdateWindow(const std::string& caption)
     }
 }
 
-WinUpdateWindow::~WinUpdateWindow()
-{
-    if (banner_) DeleteObject(static_cast<HBITMAP>(banner_));
-}
-
 void WinUpdateWindow::SetStatusText(const std::string& text)
 {
     HWND label = static_cast<HWND>(MSG_1_);
@@ -99,12 +95,12 @@ void WinUpdateWindow::SetStatusText(const std::string& text)
     SetWindowTextW(label, wide.c_str());
 
     // The label sizes itself to its text, growing to the right.
-    HDC dc = GetDC(label);
-    HGDIOBJ old = SelectObject(dc, static_cast<HFONT>(font()));
     SIZE extent{0, 0};
-    GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &extent);
-    SelectObject(dc, old);
-    ReleaseDC(label, dc);
+    {
+        WindowDc dc(label);
+        DcSelection selected(dc.get(), font());
+        GetTextExtentPoint32W(dc.get(), wide.c_str(), static_cast<int>(wide.size()), &extent);
+    }
     SetWindowPos(label, nullptr, 0, 0, extent.cx, kLabelHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     InvalidateRect(label, nullptr, TRUE);
 }

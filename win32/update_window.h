@@ -9,8 +9,7 @@ namespace nivra::win32 {
 // and the progress bars pb1 (the file) and pb2 (the whole run).
 class WinUpdateWindow : public FormWindow, public UpdateWindow {
 public:
-    explicit WinUpdateWindow(const std::string& caption);
-    ~WinUpdateWindow() override;
+    WinUpdateWindow(const std::string& caption, const WinApplication& application);
 
     void Show() override { FormWindow::Show(); }
     void Hide() override { FormWindow::Hide(); }
@@ -25,7 +24,7 @@ private:
     void* MSG_1_ = nullptr;
     void* pb1_ = nullptr;
     void* pb2_ = nullptr;
-    void* banner_ = nullptr;
+    UniqueGdiObject banner_;
 
     struct BarState {
         int maximum = 100;     // as the bar has it; 0 shows no progress

@@ -1,4 +1,4 @@
-#include "updater/banner.h"
+#include "jpeg/jpeg.h"
 
 #include <csetjmp>
 #include <cstdio>
