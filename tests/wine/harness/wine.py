@@ -49,6 +49,13 @@ def command_line(pid: int) -> str:
         return ""
 
 
+def program_name(cmd: str) -> str:
+    """The file name of the program a command line starts, without its folder:
+    a folder of the test's own name must not make a program look like another."""
+    first = cmd[1:].split('"', 1)[0] if cmd.startswith('"') else cmd.split(" ", 1)[0]
+    return first.replace("/", "\\").rsplit("\\", 1)[-1]
+
+
 def windows(window_class: str) -> list[dict]:
     """The top-level windows of a class, as winctl describes them."""
     out = subprocess.run(["wine", str(program("winctl.exe")), "windows", window_class], capture_output=True,
@@ -203,8 +210,8 @@ class Install:
             main_log: Path | None = None, during=None, observe: tuple[str, ...] = ("notepad",),
             poll: float = 0.05) -> Run:
         """Starts a program of the folder, answers its boxes, and waits until
-        it and everything it started have ended. Programs whose command line
-        names one of `observe` (Notepad, say) are recorded in
+        it and everything it started have ended. Programs whose file name
+        holds one of `observe` (Notepad, say) are recorded in
         extra["observed"] and ended, since they would wait for a user. The
         main program's start is seen to within `poll` seconds."""
         token = f"NIVRA_TEST_RUN={uuid.uuid4().hex}"
@@ -241,7 +248,7 @@ class Install:
                     break
                 for pid in live:
                     cmd = command_line(pid)
-                    if any(name.lower() in cmd.lower() for name in observe):
+                    if any(name.lower() in program_name(cmd).lower() for name in observe):
                         observed.append(cmd)
                         try:
                             os.kill(pid, 9)
