@@ -22,7 +22,7 @@ from harness.wine import Install, to_windows  # noqa: E402
 from updater_setup import CONTENTS, UpdaterSetup  # noqa: E402
 
 MIB = 1 << 20
-ROUNDS = 3
+ROUNDS = 7
 SIZE_MIB = 100
 GOAL = 0.9  # the updater against the bare loop
 BASE_URL = "http://127.0.0.1:9000"
