@@ -140,15 +140,8 @@ bool IsUnsafePath(std::string_view path)
 
 bool IsSettingsFile(std::string_view path)
 {
-    std::string_view name = path;
-    for (std::size_t i = name.size(); i > 0; --i) {
-        if (IsPathSeparator(name[i - 1])) {
-            name.remove_prefix(i);
-            break;
-        }
-    }
     for (const char* settings : kSettingsFiles)
-        if (SameFileNameOnWindows(name, settings)) return true;
+        if (SameFileNameOnWindows(FileNameOf(path), settings)) return true;
     return false;
 }
 

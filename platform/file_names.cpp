@@ -17,6 +17,12 @@ bool EqualNoCase(std::string_view a, std::string_view b)
 
 }  // namespace
 
+std::string_view FileNameOf(std::string_view path)
+{
+    const std::size_t separator = path.find_last_of("\\/");
+    return separator == std::string_view::npos ? path : path.substr(separator + 1);
+}
+
 std::string_view NameAsStored(std::string_view name)
 {
     while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.remove_suffix(1);

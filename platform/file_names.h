@@ -4,6 +4,9 @@
 
 namespace nivra {
 
+// The last component of a path: the file's name without its folder.
+std::string_view FileNameOf(std::string_view path);
+
 // A file name the way Windows stores it: the dots and blanks at its end are
 // dropped, so "Tool.exe. " is stored as "Tool.exe".
 std::string_view NameAsStored(std::string_view name);

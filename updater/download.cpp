@@ -7,6 +7,7 @@
 
 #include "platform/application.h"
 #include "platform/error.h"
+#include "platform/file_names.h"
 #include "platform/files.h"
 #include "platform/http.h"
 #include "platform/internet.h"
@@ -36,8 +37,6 @@ public:
 private:
     Application& app_;
 };
-
-std::string FileNameOf(const std::string& path) { return path.substr(path.find_last_of("\\/") + 1); }
 
 // Reads the body into the output with both bars moving; true when it ended
 // whole. The body may not run past the size either answer gave, nor, when
