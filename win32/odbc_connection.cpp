@@ -4,6 +4,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -21,12 +22,16 @@ bool Ok(SQLRETURN r) { return r == SQL_SUCCESS || r == SQL_SUCCESS_WITH_INFO; }
 {
     std::string message;
     SQLWCHAR state[6], text[1024];
+    constexpr SQLSMALLINT kCapacity = sizeof text / sizeof text[0];
     SQLINTEGER nativeError = 0;
     SQLSMALLINT length = 0;
     for (SQLSMALLINT i = 1; handle && i <= 5; ++i) {
-        if (!Ok(SQLGetDiagRecW(handleType, handle, i, state, &nativeError, text, 1024, &length))) break;
+        if (!Ok(SQLGetDiagRecW(handleType, handle, i, state, &nativeError, text, kCapacity, &length))) break;
         if (!message.empty()) message += "; ";
-        message += WideToUtf8(std::wstring(reinterpret_cast<wchar_t*>(text), length));
+        // The length is the whole message's, which may be more than the
+        // buffer took: a long one arrives cut, ended by a null.
+        const SQLSMALLINT taken = std::clamp<SQLSMALLINT>(length, 0, kCapacity - 1);
+        message += WideToUtf8(std::wstring(reinterpret_cast<wchar_t*>(text), taken));
     }
     if (message.empty()) message = "no message from the driver";
     throw Error(what + ": " + message);
