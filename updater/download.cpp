@@ -85,7 +85,11 @@ bool TransferToFile(DownloadServices& services, ByteCounters& counters, const st
         complete = ReadBody(services, counters, *transfer, *output, fileSize);
         if (!complete) services.dialogs.ShowMessage(kInternetReadFailure);
     }
-    // The URL closes before the file, and the file before the session.
+    // The transfer goes first. Its worker, when between two calls, ends and
+    // closes the URL at once; one still inside a call (a stalled read) closes
+    // it when the call returns, and keeps the session open until then. Then
+    // the file is written out and closed. An error on the way unwinds the
+    // transfer, then the session, then the file, which is closed unwritten.
     transfer.reset();
     output->Close();
     output.reset();

@@ -1,7 +1,6 @@
 #include <windows.h>
 #include <wininet.h>
 
-#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -20,11 +19,10 @@ namespace {
 constexpr char kUserAgent[] = "Mozilla/3.0 (compatible; Indy Library)";
 constexpr char kAcceptHeader[] = "Accept: text/html, */*\r\n";
 
+// WinINet's own time-outs, where it honours them; the whole request, a
+// black-holed server included, is bounded by the answer deadline.
 constexpr DWORD kConnectTimeoutMs = 5000;
 constexpr DWORD kReceiveTimeoutMs = 5000;
-// The whole request, connection to last byte. WinINet under Wine does not
-// honour the connect time-out, so this bounds a black-holed server.
-constexpr DWORD kDeadlineMs = 8000;
 
 struct Answer {
     std::string body;
@@ -103,9 +101,11 @@ Answer Perform(const char* verb, const std::string& url, std::size_t maxBytes)
     return answer;
 }
 
-// The request runs on a worker thread so that the caller's wait is bounded
-// whatever the network does; a worker that overruns is left to finish (or to
-// end with the process) on its own copy of everything it uses.
+// The request runs on a worker thread so that the caller's wait, from the
+// connection to the last byte, is bounded whatever the network does. The
+// state both threads share is read or written only under the lock; the worker
+// holds it too, so a worker that overruns is left to finish (or to end with
+// the process) on its own copy of everything it uses.
 Answer PerformWithDeadline(const char* verb, const std::string& url, std::size_t maxBytes)
 {
     struct Shared {
@@ -134,8 +134,7 @@ Answer PerformWithDeadline(const char* verb, const std::string& url, std::size_t
     }).detach();
 
     std::unique_lock<std::mutex> lock(shared->mutex);
-    if (!shared->finished.wait_for(lock, std::chrono::milliseconds(kDeadlineMs),
-                                   [&] { return shared->done; }))
+    if (!shared->finished.wait_for(lock, kAnswerDeadline, [&] { return shared->done; }))
         throw HttpError(std::string("no answer in time: ") + url);
     if (!shared->error.empty()) throw HttpError(shared->error);
     return std::move(shared->answer);

@@ -2,8 +2,12 @@
 #include <wininet.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "win32/handles.h"
@@ -22,23 +26,26 @@ constexpr DWORD kTransferFlags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_W
 constexpr std::size_t kBlockBytes = 8192;  // what one read asks for
 constexpr std::size_t kBlocks = 16;        // how far the worker reads ahead
 
-// Connecting, sending and waiting for the head of the answer, as for a manifest.
-constexpr unsigned long kOpenTimeoutMs = 8000;
 // A read that waits longer than this for data fails: a stalled transfer ends.
-constexpr unsigned long kReadTimeoutMs = 10000;
+constexpr std::chrono::milliseconds kReadTimeout{10000};
 
-// Wine's WinINet honours none of its time-outs once a request is under way,
-// so each transfer runs on a worker thread of its own and the caller waits
-// for it no longer than its time-outs. The worker opens the URL, then reads
-// the body ahead into a few blocks, which the caller takes in order. It owns
-// the URL handle and closes it itself when it is done; until then it keeps
-// the session open, since the handle belongs to that session. A worker that
-// overruns is left to end on its own.
+// Each transfer runs on a worker thread of its own, and the caller waits for
+// it no longer than its time-outs. The worker opens the URL, then reads the
+// body ahead into a few blocks, which the caller takes in order. It owns the
+// URL handle and closes it when it is done, and until then holds the session,
+// to which the handle belongs. The state below is shared by both threads and
+// read or written only under the lock; the worker holds it too, so a worker
+// that overruns is left to end on its own.
 struct Transfer {
-    SRWLOCK lock = SRWLOCK_INIT;
-    CONDITION_VARIABLE changed = CONDITION_VARIABLE_INIT;  // either side waits on it for the other
-    std::shared_ptr<UniqueInternet> session;
-    std::string url;
+    Transfer(std::shared_ptr<UniqueInternet> session, std::string url)
+        : session(std::move(session)), url(std::move(url))
+    {
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;  // either side waits on it for the other
+    const std::shared_ptr<UniqueInternet> session;
+    const std::string url;
 
     // Written by the worker.
     bool busy = true;     // inside a WinINet call
@@ -53,114 +60,120 @@ struct Transfer {
 
     // Written by the caller: no more reads wanted.
     bool stop = false;
-
-    void Lock() { AcquireSRWLockExclusive(&lock); }
-    void Unlock() { ReleaseSRWLockExclusive(&lock); }
-    void Wake() { WakeAllConditionVariable(&changed); }
-    // False when the deadline has passed.
-    bool Wait(ULONGLONG deadline)
-    {
-        const ULONGLONG now = GetTickCount64();
-        if (now >= deadline) return false;
-        SleepConditionVariableSRW(&changed, &lock, static_cast<DWORD>(deadline - now), 0);
-        return true;
-    }
 };
 
-DWORD WINAPI RunTransfer(void* parameter)
+void RunTransfer(const std::shared_ptr<Transfer> shared)
 {
-    std::unique_ptr<std::shared_ptr<Transfer>> owner(static_cast<std::shared_ptr<Transfer>*>(parameter));
-    Transfer& t = **owner;
-
+    Transfer& t = *shared;
     UniqueInternet url(InternetOpenUrlA(t.session->get(), t.url.c_str(), nullptr, 0, kTransferFlags, 0));
     const int status = url ? QueryStatus(url.get()) : 0;
     const std::int64_t length = url ? QueryContentLength(url.get()) : -1;
 
-    t.Lock();
+    // Declared after the URL, so released before it closes.
+    std::unique_lock<std::mutex> lock(t.mutex);
     t.busy = false;
     t.opened = true;
     t.hasHandle = static_cast<bool>(url);
     t.status = status;
     t.contentLength = length;
-    t.Wake();
+    t.changed.notify_all();
     while (url) {
-        while (t.count == kBlocks && !t.stop) SleepConditionVariableSRW(&t.changed, &t.lock, INFINITE, 0);
+        t.changed.wait(lock, [&] { return t.count < kBlocks || t.stop; });
         if (t.stop) break;
         const std::size_t slot = (t.first + t.count) % kBlocks;
         t.busy = true;
-        t.Unlock();
+        lock.unlock();  // the caller takes blocks while this one is read
         DWORD n = 0;
         const BOOL ok = InternetReadFile(url.get(), t.data.data() + slot * kBlockBytes, kBlockBytes, &n);
-        t.Lock();
+        lock.lock();
         t.busy = false;
         if (!ok || n == 0) {
             (ok ? t.ended : t.failed) = true;
-            t.Wake();
+            t.changed.notify_all();
             break;
         }
         t.sizes[slot] = n;
         ++t.count;
-        t.Wake();
+        t.changed.notify_all();
     }
-    t.Unlock();
-    return 0;  // the URL handle closes before the session reference goes
 }
 
+// The owner of a transfer and its worker, from the moment the worker starts:
+// every way out stops the worker.
 class WinUrlTransfer : public UrlTransfer {
 public:
-    WinUrlTransfer(std::shared_ptr<Transfer> transfer, UniqueKernelHandle worker)
-        : transfer_(std::move(transfer)), worker_(std::move(worker))
+    // Raises std::system_error when no thread can be started.
+    WinUrlTransfer(std::shared_ptr<UniqueInternet> session, std::string url)
+        : transfer_(std::make_shared<Transfer>(std::move(session), std::move(url))), worker_(RunTransfer, transfer_)
     {
     }
 
     // A worker that is not inside a call ends at once, and is waited for so
-    // that the URL handle is closed when the transfer is.
+    // that the URL handle is closed when the transfer is. One inside a call
+    // (a stalled open or read) is left to close it when the call returns.
     ~WinUrlTransfer() override
     {
-        Transfer& t = *transfer_;
-        t.Lock();
-        t.stop = true;
-        const bool idle = !t.busy;
-        t.Unlock();
-        t.Wake();
-        if (idle) WaitForSingleObject(worker_.get(), INFINITE);
+        bool idle = false;
+        {
+            std::lock_guard<std::mutex> lock(transfer_->mutex);
+            transfer_->stop = true;
+            idle = !transfer_->busy;
+        }
+        transfer_->changed.notify_all();
+        if (idle)
+            worker_.join();
+        else
+            worker_.detach();
     }
 
-    int StatusCode() override { return transfer_->status; }
-    std::int64_t ContentLength() override { return transfer_->contentLength; }
+    // Connecting, sending and the head of the answer, bounded together.
+    // True when the URL opened in time.
+    bool WaitForOpen()
+    {
+        Transfer& t = *transfer_;
+        std::unique_lock<std::mutex> lock(t.mutex);
+        if (!t.changed.wait_for(lock, kAnswerDeadline, [&] { return t.opened; }) || !t.hasHandle) return false;
+        status_ = t.status;
+        contentLength_ = t.contentLength;
+        return true;
+    }
+
+    int StatusCode() override { return status_; }
+    std::int64_t ContentLength() override { return contentLength_; }
 
     bool Read(char* buffer, std::size_t size, std::size_t& read) override
     {
         read = 0;
         Transfer& t = *transfer_;
-        t.Lock();
-        const ULONGLONG deadline = GetTickCount64() + kReadTimeoutMs;
-        while (t.count == 0 && !t.ended && !t.failed && !t.stop) {
-            if (!t.Wait(deadline)) t.stop = true;  // stalled: the worker is left to itself
-        }
         bool ok = false;
-        if (t.count > 0) {
-            const std::size_t slot = t.first;
-            read = std::min(size, t.sizes[slot] - t.offset);
-            std::memcpy(buffer, t.data.data() + slot * kBlockBytes + t.offset, read);
-            t.offset += read;
-            if (t.offset == t.sizes[slot]) {
-                t.first = (t.first + 1) % kBlocks;
-                --t.count;
-                t.offset = 0;
+        {
+            std::unique_lock<std::mutex> lock(t.mutex);
+            const auto ready = [&] { return t.count > 0 || t.ended || t.failed || t.stop; };
+            if (!t.changed.wait_for(lock, kReadTimeout, ready)) t.stop = true;  // stalled: the worker is left to itself
+            if (t.count > 0) {
+                const std::size_t slot = t.first;
+                read = std::min(size, t.sizes[slot] - t.offset);
+                std::memcpy(buffer, t.data.data() + slot * kBlockBytes + t.offset, read);
+                t.offset += read;
+                if (t.offset == t.sizes[slot]) {
+                    t.first = (t.first + 1) % kBlocks;
+                    --t.count;
+                    t.offset = 0;
+                }
+                ok = true;
+            } else {
+                ok = t.ended;
             }
-            ok = true;
-        } else {
-            ok = t.ended;
         }
-        t.Unlock();
-        t.Wake();
+        t.changed.notify_all();
         return ok;
     }
 
 private:
-    std::shared_ptr<Transfer> transfer_;
-    UniqueKernelHandle worker_;
+    const std::shared_ptr<Transfer> transfer_;
+    std::thread worker_;  // after the state it is handed
+    int status_ = 0;
+    std::int64_t contentLength_ = -1;
 };
 
 class WinInternetSession : public InternetSession {
@@ -169,27 +182,14 @@ public:
 
     std::unique_ptr<UrlTransfer> OpenUrl(const std::string& url) override
     {
-        auto transfer = std::make_shared<Transfer>();
-        transfer->session = session_;
-        transfer->url = url;
-        auto* owner = new std::shared_ptr<Transfer>(transfer);
-        UniqueKernelHandle worker(CreateThread(nullptr, 0, RunTransfer, owner, 0, nullptr));
-        if (!worker) {
-            delete owner;
-            return nullptr;
+        std::unique_ptr<WinUrlTransfer> transfer;
+        try {
+            transfer = std::make_unique<WinUrlTransfer>(session_, url);
+        } catch (const std::system_error&) {
+            return nullptr;  // no thread to run it on: as if the system gave no handle
         }
-
-        // Connecting, sending and the head of the answer are bounded together.
-        Transfer& t = *transfer;
-        t.Lock();
-        const ULONGLONG deadline = GetTickCount64() + kOpenTimeoutMs;
-        while (!t.opened && t.Wait(deadline)) {
-        }
-        const bool opened = t.opened, hasHandle = t.hasHandle;
-        if (!opened || !hasHandle) t.stop = true;
-        t.Unlock();
-        if (!opened || !hasHandle) return nullptr;
-        return std::make_unique<WinUrlTransfer>(std::move(transfer), std::move(worker));
+        if (!transfer->WaitForOpen()) return nullptr;
+        return transfer;
     }
 
 private:
