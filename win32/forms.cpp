@@ -72,12 +72,14 @@ FormWindow::FormWindow(const FormLayout& layout, const WinApplication& applicati
 }
 
 // The window goes before its font.
-FormWindow::~FormWindow()
+FormWindow::~FormWindow() { Destroy(); }
+
+void FormWindow::Destroy()
 {
-    if (window_) {
-        SetWindowLongPtrW(static_cast<HWND>(window_), GWLP_USERDATA, 0);
-        DestroyWindow(static_cast<HWND>(window_));
-    }
+    if (!window_) return;
+    SetWindowLongPtrW(static_cast<HWND>(window_), GWLP_USERDATA, 0);
+    DestroyWindow(static_cast<HWND>(window_));
+    window_ = nullptr;
 }
 
 bool FormWindow::OnMessage(unsigned message, std::uintptr_t, std::intptr_t lParam, std::intptr_t& result)

@@ -33,6 +33,11 @@ public:
     void Hide();
 
 protected:
+    // Destroys the window now; the destructor then has nothing left to do. A
+    // form whose controls show objects of its own calls it in its destructor,
+    // so that the window goes before what it shows.
+    void Destroy();
+
     // A form's own handling of a message; false leaves it to the default.
     virtual bool OnMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam, std::intptr_t& result);
 

@@ -73,7 +73,6 @@ WinUpdateWindow::WinUpdateWindow(const std::string& caption, const WinApplicatio
     banner_ = LoadBanner();
     if (banner_) SendMessageW(image, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(banner_.get()));
     SetWindowPos(image, nullptr, 0, 0, kWidth, kImageHeight, SWP_NOZORDER | SWP_NOACTIVATE);
-    Image1_ = image;
 
     HWND label = Child(form, L"Static", L"MSG_1", SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX, kLabelLeft, kLabelTop,
                        33, kLabelHeight, 2);

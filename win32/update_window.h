@@ -10,6 +10,8 @@ namespace nivra::win32 {
 class WinUpdateWindow : public FormWindow, public UpdateWindow {
 public:
     WinUpdateWindow(const std::string& caption, const WinApplication& application);
+    // The window goes before the banner it shows.
+    ~WinUpdateWindow() override { Destroy(); }
 
     void Show() override { FormWindow::Show(); }
     void Hide() override { FormWindow::Hide(); }
@@ -20,7 +22,6 @@ public:
 private:
     void* Control(Bar bar) const { return bar == Bar::File ? pb1_ : pb2_; }
 
-    void* Image1_ = nullptr;
     void* MSG_1_ = nullptr;
     void* pb1_ = nullptr;
     void* pb2_ = nullptr;
