@@ -10,7 +10,7 @@ namespace nivra {
 
 void TfrmNivraUSB::RunClientMode()
 {
-    globals_.ServerBaseUrl = "http://" + settings_.updateServer + ":9000/Update/Contents/";
+    globals_.ServerBaseUrl = UpdateServerBaseUrl(settings_, kContentsFolder);
     globals_.LaunchCommand = std::string(kMainProgram) + " USB" + kLaunchToken;
 
     PutStagedCopiesInService();
@@ -26,7 +26,7 @@ void TfrmNivraUSB::RunClientMode()
         StartMainProgram();
         return;
     }
-    CheckThenStart("Update_Contents.txt", [&] { CheckContentsList(globals_.ServerBaseUrl); });
+    CheckThenStart(kContentsManifest, [&] { CheckContentsList(globals_.ServerBaseUrl); });
 }
 
 void TfrmNivraUSB::PutStagedCopiesInService()
@@ -41,8 +41,8 @@ void TfrmNivraUSB::PutStagedCopiesInService()
     }
 
     // Standalone mode's manifest and INI file have no use in client mode.
-    DeleteIfPresent("Version.txt");
-    DeleteIfPresent("VersionCheck.ini");
+    DeleteIfPresent(kVersionManifest);
+    DeleteIfPresent(kVersionCheckFile);
 }
 
 // A staged copy that is present but not authentic is removed with its

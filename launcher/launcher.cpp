@@ -39,9 +39,9 @@ void TfrmNivraUSB::FormCreate()
 
 void TfrmNivraUSB::RunStandaloneMode()
 {
-    globals_.ServerBaseUrl = "http://" + settings_.standaloneServer + "/ZenfarUSB/";
+    globals_.ServerBaseUrl = StandaloneServerBaseUrl(settings_);
     globals_.LaunchCommand = std::string(kMainProgram) + " " + kLaunchToken;
-    globals_.IniFileName = "versioncheck.ini";
+    globals_.IniFileName = kVersionCheckFile;
 
     for (const StagedProgram& program : kStagedPrograms) {
         const std::string staged = StagedCopyName(program.name);
@@ -50,7 +50,7 @@ void TfrmNivraUSB::RunStandaloneMode()
     }
     for (const char* name : kStandaloneTextFiles) DeleteIfPresent(name);
 
-    CheckThenStart("Version.txt", [&] { CheckVersionList(globals_.ServerBaseUrl); });
+    CheckThenStart(kVersionManifest, [&] { CheckVersionList(globals_.ServerBaseUrl); });
 }
 
 void TfrmNivraUSB::CheckThenStart(const char* manifestName, const std::function<void()>& check)

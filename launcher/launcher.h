@@ -7,6 +7,7 @@
 #include "contentdb/content_database.h"
 #include "manifest/manifest.h"
 #include "settings/settings.h"
+#include "settings/suite.h"
 
 namespace nivra {
 
@@ -28,6 +29,10 @@ inline constexpr char kServerConnectionError[] = "Server Connetion Error";
 inline constexpr char kMainProgram[] = "ZenfarBibleUSB.exe";
 // Its presence in the current folder means client mode.
 inline constexpr char kClientProgram[] = "TarvoskUSB.exe";
+// Standalone mode's manifest, and the INI file that records its comparison;
+// client mode has no use for either.
+inline constexpr char kVersionManifest[] = "Version.txt";
+inline constexpr char kVersionCheckFile[] = "versioncheck.ini";
 
 // A suite program that an update delivers as a staged copy, "Re" + its name,
 // beside the program itself. Client mode puts it in service; a standalone
@@ -48,7 +53,7 @@ inline constexpr StagedProgram kStagedPrograms[] = {
     {kClientProgram},
     {"KuvrellViewer.exe", "KuvrellViewerNew.exe"},
     {"Kelvrin.exe", nullptr, "Oskrel.exe"},
-    {"MoxtelUSB.exe"},
+    {kUnpacker},
 };
 
 inline std::string StagedCopyName(const std::string& program) { return "Re" + program; }

@@ -16,4 +16,14 @@ Settings ReadSettings(Profiles& profiles, const std::string& path)
     return settings;
 }
 
+std::string UpdateServerBaseUrl(const Settings& settings, const char* folder)
+{
+    return "http://" + settings.updateServer + ":9000/" + folder;
+}
+
+std::string StandaloneServerBaseUrl(const Settings& settings)
+{
+    return "http://" + settings.standaloneServer + "/ZenfarUSB/";
+}
+
 }  // namespace nivra

@@ -23,4 +23,14 @@ struct Settings {
 
 Settings ReadSettings(Profiles& profiles, const std::string& path);
 
+// The update server's folders: program files, and content packages.
+inline constexpr char kProgramsFolder[] = "Update/USB/";
+inline constexpr char kContentsFolder[] = "Update/Contents/";
+
+// A folder's base address on the update server, whose host name is a setting
+// and whose port is fixed; every request is the base address and a file name.
+std::string UpdateServerBaseUrl(const Settings& settings, const char* folder);
+// The base address on the standalone update server.
+std::string StandaloneServerBaseUrl(const Settings& settings);
+
 }  // namespace nivra

@@ -16,7 +16,9 @@ class SignatureVerifier;
 // name as Windows will store it.
 bool IsProgramFile(std::string_view fileName);
 
-// The detached signature of a file lies beside it under its name plus ".sig".
+// The detached signature of a file lies beside it under its name plus ".sig",
+// on the stick and on the update server alike: this gives it from the file's
+// path or address.
 inline std::string SignatureFileName(const std::string& path) { return path + ".sig"; }
 
 // True when the file's signature file exists and verifies.

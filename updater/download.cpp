@@ -106,7 +106,7 @@ bool PutInPlace(DownloadServices& services, const std::string& url, TemporaryFil
     }
     std::string signature;
     try {
-        signature = services.http.Get(url + ".sig", kMaxSignatureBytes);
+        signature = services.http.Get(SignatureFileName(url), kMaxSignatureBytes);
     } catch (const HttpError&) {
     }
     if (signature.empty() || !services.verifier.Verify(data.path(), signature)) {

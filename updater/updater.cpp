@@ -7,13 +7,9 @@
 #include "platform/network.h"
 #include "platform/processes.h"
 #include "platform/window.h"
+#include "settings/suite.h"
 
 namespace nivra {
-namespace {
-
-constexpr char kUnpacker[] = "MoxtelUSB.exe";
-
-}  // namespace
 
 std::string CommandLineArgument(const std::string& commandLine, int index)
 {
@@ -67,9 +63,9 @@ void TfmUpdate::FormCreate()
     const std::string mode = CommandLineArgument(commandLine, 1);
     const std::string package = mode == "Contents" ? CommandLineArgument(commandLine, 2) : std::string();
     if (mode == "Main")
-        RunUpdate("/Update/USB/", "Update_Main.txt", kMainUpdateFailed, [&] { UpdateMain(globals_.ServerBaseUrl); });
+        RunUpdate(kProgramsFolder, "Update_Main.txt", kMainUpdateFailed, [&] { UpdateMain(globals_.ServerBaseUrl); });
     else if (mode == "Contents")
-        RunUpdate("/Update/Contents/", "Update_Contents.txt", kContentsUpdateFailed,
+        RunUpdate(kContentsFolder, kContentsManifest, kContentsUpdateFailed,
                   [&] { UpdateContents(globals_.ServerBaseUrl, package); });
 
     services_.processes.Sleep(2000);
@@ -80,7 +76,7 @@ void TfmUpdate::FormCreate()
 void TfmUpdate::RunUpdate(const char* serverFolder, const char* manifestName, const char* failure,
                           const std::function<void()>& update)
 {
-    globals_.ServerBaseUrl = "http://" + settings_.updateServer + ":9000" + serverFolder;
+    globals_.ServerBaseUrl = UpdateServerBaseUrl(settings_, serverFolder);
     globals_.ManifestName = manifestName;
     try {
         update();

@@ -61,7 +61,7 @@ TEST_F(ClientModeTest, StagedCopiesGoIntoServiceInRowOrderBeforeTheConnectionTes
         "replace C:\\prog\\ReMoxtelUSB.exe -> C:\\prog\\MoxtelUSB.exe",
         "replace C:\\prog\\ReMoxtelUSB.exe.sig -> C:\\prog\\MoxtelUSB.exe.sig",
         "delete C:\\prog\\Version.txt",
-        "delete C:\\prog\\VersionCheck.ini",
+        "delete C:\\prog\\versioncheck.ini",
     }));
     EXPECT_EQ(files.Content("C:\\prog\\ZenfarBibleUSB.exe"), "new ReZenfarBibleUSB.exe");
     EXPECT_FALSE(files.Has("C:\\prog\\versioncheck.ini"));
@@ -69,7 +69,7 @@ TEST_F(ClientModeTest, StagedCopiesGoIntoServiceInRowOrderBeforeTheConnectionTes
     const auto replace = IndexOf(events, "replace C:\\prog\\ReMoxtelUSB.exe -> C:\\prog\\MoxtelUSB.exe");
     ASSERT_GT(replace, 0);
     EXPECT_EQ(events[replace - 1], "exists C:\\prog\\ReMoxtelUSB.exe");
-    EXPECT_TRUE(InOrder(events, {"delete C:\\prog\\VersionCheck.ini", "connected?"}));
+    EXPECT_TRUE(InOrder(events, {"delete C:\\prog\\versioncheck.ini", "connected?"}));
     EXPECT_EQ(Starts(), (std::vector<std::string>{"exec ZenfarBibleUSB.exe USB7316"}));
     EXPECT_TRUE(Matching(events, "db ").empty());
 }
