@@ -12,6 +12,12 @@ bool IsNameChar(char c)
     return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
 }
 
+std::string ContentDatabaseConnectionString(const std::string& programFolder, const std::string& password)
+{
+    return "Provider=Microsoft.Jet.OLEDB.4.0;Password=\"\";Data Source=" + programFolder +
+           "KuvrellViewer.mdb;Persist Security Info=True;Jet OLEDB:Database Password=" + password;
+}
+
 }  // namespace
 
 PositionalStatement ToPositional(const std::string& statement)
@@ -45,11 +51,16 @@ void ParameterQuery::ClearSQL()
     values_.clear();
 }
 
-void ParameterQuery::SetParameter(const std::string& name, DatabaseValue value)
+PositionalStatement ParameterQuery::Statement() const
 {
     std::string text;
     for (const auto& line : sql_) text += line + "\r\n";
-    for (const auto& known : ToPositional(text).names) {
+    return ToPositional(text);
+}
+
+void ParameterQuery::SetParameter(const std::string& name, DatabaseValue value)
+{
+    for (const auto& known : Statement().names) {
         if (known == name) {
             values_[name] = std::move(value);
             return;
@@ -60,9 +71,7 @@ void ParameterQuery::SetParameter(const std::string& name, DatabaseValue value)
 
 void ParameterQuery::ExecSQL()
 {
-    std::string text;
-    for (const auto& line : sql_) text += line + "\r\n";
-    PositionalStatement statement = ToPositional(text);
+    PositionalStatement statement = Statement();
     std::vector<DatabaseValue> values;
     for (const auto& name : statement.names) {
         auto it = values_.find(name);
@@ -85,12 +94,6 @@ std::string PackageKey(const std::string& fileName)
         }
     }
     return key;
-}
-
-std::string ContentDatabaseConnectionString(const std::string& programFolder, const std::string& password)
-{
-    return "Provider=Microsoft.Jet.OLEDB.4.0;Password=\"\";Data Source=" + programFolder +
-           "KuvrellViewer.mdb;Persist Security Info=True;Jet OLEDB:Database Password=" + password;
 }
 
 void OpenContentDatabase(DatabaseConnection& connection, const std::string& programFolder,

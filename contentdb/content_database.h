@@ -8,6 +8,14 @@
 
 namespace nivra {
 
+// The statement text with every ":name" marker outside quotes replaced by
+// "?", and the names in the order they stand.
+struct PositionalStatement {
+    std::string text;
+    std::vector<std::string> names;
+};
+PositionalStatement ToPositional(const std::string& statement);
+
 // A statement on a connection whose text names its parameters with ":name"
 // markers; the markers become positional parameters when it runs.
 class ParameterQuery {
@@ -23,23 +31,16 @@ public:
     void ExecSQL();
 
 private:
+    // The lines joined by CR LF, the ":name" markers made positional.
+    PositionalStatement Statement() const;
+
     DatabaseConnection& connection_;
     std::vector<std::string> sql_;
     std::map<std::string, DatabaseValue> values_;
 };
 
-// The statement text with every ":name" marker outside quotes replaced by
-// "?", and the names in the order they stand.
-struct PositionalStatement {
-    std::string text;
-    std::vector<std::string> names;
-};
-PositionalStatement ToPositional(const std::string& statement);
-
 // A package's file name with every ".zip" removed, scanning once from the left.
 std::string PackageKey(const std::string& fileName);
-
-std::string ContentDatabaseConnectionString(const std::string& programFolder, const std::string& password);
 
 // Closes the connection, gives it the content database's connection string
 // and opens it. Raises when it cannot be opened.

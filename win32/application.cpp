@@ -7,7 +7,10 @@
 #include "win32/text.h"
 
 namespace nivra::win32 {
+namespace {
 
+// The default title: the program's file name without its folder, cut at its
+// first dot, every letter after the first in lower case.
 std::wstring DefaultTitleFromPath(const std::wstring& path)
 {
     std::wstring name = path.substr(path.find_last_of(L"\\/:") + 1);
@@ -15,6 +18,8 @@ std::wstring DefaultTitleFromPath(const std::wstring& path)
     if (name.size() > 1) CharLowerBuffW(name.data() + 1, static_cast<DWORD>(name.size() - 1));
     return name;
 }
+
+}  // namespace
 
 WinApplication::WinApplication()
 {

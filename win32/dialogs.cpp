@@ -83,7 +83,9 @@ void MeasureText(const std::wstring& text, Layout& layout)
     const int baseX = (average.cx / 26 + 1) / 2, baseY = metrics.tmHeight;
     RECT r{0, 0, MulDiv(300, baseX, 4), 0};
     DrawTextW(dc.get(), text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-    layout.textWidth = static_cast<short>(std::max(MulDiv(r.right, 4, baseX) + 4, 2 * 50 + 6));
+    // At least as wide as the two buttons side by side.
+    layout.textWidth =
+        static_cast<short>(std::max(MulDiv(r.right, 4, baseX) + 4, 2 * layout.buttonWidth + layout.gap));
     layout.textHeight = static_cast<short>(std::max(MulDiv(r.bottom, 8, baseY) + 2, 8));
 }
 

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "win32/handles.h"
 #include "win32/services.h"
@@ -27,20 +28,26 @@ bool WinFileSystem::RenameReplacing(const std::string& from, const std::string& 
     return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
-std::string WinFileSystem::ReadAll(const std::string& path)
+void ReadInBlocks(const std::string& path, const std::function<void(const char* data, std::size_t size)>& take)
 {
     UniqueFile file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) RaiseLastError("cannot open", path);
 
-    std::string bytes;
-    char buffer[64 * 1024];
+    std::vector<char> buffer(64 * 1024);
     for (;;) {
         DWORD n = 0;
-        if (!ReadFile(file.get(), buffer, sizeof buffer, &n, nullptr)) RaiseLastError("cannot read", path);
+        if (!ReadFile(file.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &n, nullptr))
+            RaiseLastError("cannot read", path);
         if (n == 0) break;
-        bytes.append(buffer, n);
+        take(buffer.data(), n);
     }
+}
+
+std::string WinFileSystem::ReadAll(const std::string& path)
+{
+    std::string bytes;
+    ReadInBlocks(path, [&](const char* data, std::size_t size) { bytes.append(data, size); });
     return bytes;
 }
 

@@ -3,6 +3,7 @@
 // The Windows side of the platform services, one implementation file each.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,11 @@ public:
     void MakeDirectory(const std::string& path) override;
     std::vector<DirectoryEntry> Find(const std::string& pattern) override;
 };
+
+// Hands the file's bytes to `take` in order, a block at a time, so that
+// memory does not grow with the file; others may read the file meanwhile but
+// not write it. Raises when the file cannot be opened or read.
+void ReadInBlocks(const std::string& path, const std::function<void(const char* data, std::size_t size)>& take);
 
 // The HTTP client over WinINet (HttpOpenRequest/HttpSendRequest).
 class WinInetHttpClient : public HttpClient {
@@ -122,9 +128,5 @@ private:
     bool running_ = false;
     bool endRequested_ = false;
 };
-
-// The default title: the program's file name without its folder, cut at its
-// first dot, every letter after the first in lower case.
-std::wstring DefaultTitleFromPath(const std::wstring& path);
 
 }  // namespace nivra::win32

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/error.h"
 #include "signature/signature.h"
 #include "win32/handles.h"
 #include "win32/services.h"
@@ -44,7 +45,7 @@ UniqueAlgorithm OpenAlgorithm(const wchar_t* id)
     return UniqueAlgorithm(handle);
 }
 
-// The file's SHA-256, read in blocks so that memory does not grow with its size.
+// The file's SHA-256; nothing when it cannot be read or hashed.
 std::optional<std::array<UCHAR, 32>> Sha256OfFile(const std::string& path)
 {
     UniqueAlgorithm sha = OpenAlgorithm(BCRYPT_SHA256_ALGORITHM);
@@ -52,17 +53,16 @@ std::optional<std::array<UCHAR, 32>> Sha256OfFile(const std::string& path)
     if (!sha || !Succeeded(BCryptCreateHash(sha.get(), hash.put(), nullptr, 0, nullptr, 0, 0)))
         return std::nullopt;
 
-    UniqueFile file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return std::nullopt;
-    std::vector<UCHAR> buffer(64 * 1024);
-    for (;;) {
-        DWORD n = 0;
-        if (!ReadFile(file.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &n, nullptr))
-            return std::nullopt;
-        if (n == 0) break;
-        if (!Succeeded(BCryptHashData(hash.get(), buffer.data(), n, 0))) return std::nullopt;
+    bool hashed = true;
+    try {
+        ReadInBlocks(path, [&](const char* data, std::size_t size) {
+            auto* bytes = reinterpret_cast<PUCHAR>(const_cast<char*>(data));
+            hashed = hashed && Succeeded(BCryptHashData(hash.get(), bytes, static_cast<ULONG>(size), 0));
+        });
+    } catch (const Error&) {
+        return std::nullopt;
     }
+    if (!hashed) return std::nullopt;
     std::array<UCHAR, 32> digest{};
     if (!Succeeded(BCryptFinishHash(hash.get(), digest.data(), static_cast<ULONG>(digest.size()), 0)))
         return std::nullopt;
