@@ -32,7 +32,7 @@ if(NIVRA_TRUSTS_TEST_KEY)
         "anyone can sign a program it takes. It is for the tests and the demo only; do not ship it.")
 endif()
 
-file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/generated/release_keys.h" CONTENT
+file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/generated/keys/release_keys.h" CONTENT
 "#pragma once
 
 #include <string>
@@ -48,4 +48,5 @@ ${_keys_source}    };
 " @ONLY)
 
 add_library(nivra_release_keys INTERFACE)
-target_include_directories(nivra_release_keys INTERFACE "${PROJECT_BINARY_DIR}/generated")
+# A folder of its own, so that only what links the keys sees them.
+target_include_directories(nivra_release_keys INTERFACE "${PROJECT_BINARY_DIR}/generated/keys")

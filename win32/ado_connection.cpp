@@ -6,7 +6,30 @@
 #include <windows.h>
 #include <objbase.h>
 #include <oleauto.h>
+
+// mingw's ADO header leaves six bare class names ("Connection;") where its
+// coclass declarations were, which C++ refuses. Each name's forward typedef
+// is skipped and the name stands for its class instead, so that the bare
+// line becomes a forward declaration; nothing here uses the names.
+#define __Connection_FWD_DEFINED__
+#define __Record_FWD_DEFINED__
+#define __Stream_FWD_DEFINED__
+#define __Command_FWD_DEFINED__
+#define __Recordset_FWD_DEFINED__
+#define __Parameter_FWD_DEFINED__
+#define Connection class ADOConnection
+#define Record class ADORecord
+#define Stream class ADOStream
+#define Command class ADOCommand
+#define Recordset class ADORecordset
+#define Parameter class ADOParameter
 #include <adoint_backcompat.h>
+#undef Connection
+#undef Record
+#undef Stream
+#undef Command
+#undef Recordset
+#undef Parameter
 
 #include <cstdio>
 
