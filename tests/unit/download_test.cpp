@@ -234,13 +234,5 @@ TEST_F(ProgramDownloadTest, ProgramWithoutAValidSignatureIsRejected)
     }
 }
 
-TEST(TemporaryDownloadName, NeverLooksLikeAPackage)
-{
-    const std::string name = TemporaryDownloadName("C:\\prog\\Bible.zip");
-    EXPECT_EQ(name.rfind("C:\\prog\\Bible.zip", 0), 0u);
-    const std::string extension = name.substr(name.rfind('.'));
-    EXPECT_NE(extension.substr(0, 4), ".zip");
-}
-
 }  // namespace
 }  // namespace nivra

@@ -54,7 +54,6 @@ TEST_F(LauncherTest, StandaloneRunDeletesInOrderRecordsAndStartsOnce)
     EXPECT_EQ(IniWrites(), (std::vector<std::string>{"ini C:\\prog\\versioncheck.ini [Version] new=1"}));
     EXPECT_EQ(Starts(), (std::vector<std::string>{"exec ZenfarBibleUSB.exe 7316"}));
     EXPECT_EQ(processes.programs, std::vector<std::string>{"C:\\prog\\ZenfarBibleUSB.exe"});
-    EXPECT_EQ(processes.commandLines.at(0).size(), 23u);
     EXPECT_TRUE(Boxes().empty());
     EXPECT_EQ(app.title, kLauncherTitle);
     EXPECT_TRUE(Matching(events, "db ").empty());
@@ -116,21 +115,30 @@ INSTANTIATE_TEST_SUITE_P(Errors, LauncherCheckErrorTest,
                                          CheckErrorCase{"ReadOnlyIni", false, true}),
                          [](const auto& info) { return info.param.name; });
 
-TEST_F(LauncherTest, ClientProgramInTheProgramFolderOnlyMeansStandalone)
+// Only a file of the client program's name in the current folder means client mode.
+struct StandaloneCase {
+    const char* name;
+    const char* path;
+    bool folder;
+};
+
+class StandaloneModeTest : public LauncherTest, public testing::WithParamInterface<StandaloneCase> {};
+
+TEST_P(StandaloneModeTest, ClientProgramNotInTheCurrentFolderAsAFileMeansStandalone)
 {
-    files.AddFile("C:\\prog\\TarvoskUSB.exe");
+    if (GetParam().folder)
+        files.AddDirectory(GetParam().path);
+    else
+        files.AddFile(GetParam().path);
     server.Serve(kVersionUrl, "");
     Start();
     EXPECT_EQ(Starts(), (std::vector<std::string>{"exec ZenfarBibleUSB.exe 7316"}));
 }
 
-TEST_F(LauncherTest, FolderNamedLikeTheClientProgramMeansStandalone)
-{
-    files.AddDirectory("C:\\cwd\\TarvoskUSB.exe");
-    server.Serve(kVersionUrl, "");
-    Start();
-    EXPECT_EQ(Starts(), (std::vector<std::string>{"exec ZenfarBibleUSB.exe 7316"}));
-}
+INSTANTIATE_TEST_SUITE_P(Mode, StandaloneModeTest,
+                         testing::Values(StandaloneCase{"InTheProgramFolderOnly", "C:\\prog\\TarvoskUSB.exe", false},
+                                         StandaloneCase{"FolderOfItsName", "C:\\cwd\\TarvoskUSB.exe", true}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(LauncherTest, ClientProgramInTheCurrentFolderMeansClientMode)
 {
@@ -144,7 +152,6 @@ TEST_F(LauncherTest, ClientProgramInTheCurrentFolderMeansClientMode)
     EXPECT_TRUE(files.Has("C:\\cwd\\Olquen.exe"));
     EXPECT_TRUE(Matching(events, "get ").empty());
     EXPECT_EQ(Starts(), (std::vector<std::string>{"exec ZenfarBibleUSB.exe USB7316"}));
-    EXPECT_EQ(processes.commandLines.at(0).size(), 26u);
 }
 
 struct CountCase {

@@ -283,35 +283,40 @@ TEST_F(ContentsUpdateTest, MissingLocalManifestShowsItsMessageOnly)
     EXPECT_TRUE(Transfers().empty());
 }
 
-TEST_F(ContentsUpdateTest, PackageMissingOnTheServerIsNotRecorded)
+// A package that does not arrive is not recorded: its flag and the local
+// manifest stay as they were.
+struct UnrecordedCase {
+    const char* name;
+    const char* manifest;
+    int packageStatus;  // the package's answer; 0: the server has none
+    std::size_t transfers;
+    const char* message;
+};
+
+class UnrecordedPackageTest : public ContentsUpdateTest, public testing::WithParamInterface<UnrecordedCase> {};
+
+TEST_P(UnrecordedPackageTest, LeavesItsFlagAndTheLocalManifestAlone)
 {
-    ServeManifest("Bible.zip=2*\r\n");
+    const UnrecordedCase& c = GetParam();
+    ServeManifest(c.manifest);
+    if (c.packageStatus) {
+        Offer(kContentsBase, "Bible.zip", "package");
+        server[kContentsBase + "Bible.zip"].status = c.packageStatus;
+    }
     Start("Kelvrin.exe Contents Bible.zip");
-    EXPECT_EQ(Boxes(), (std::vector<std::string>{std::string("message ") + kContentsUpdateFailed}));
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{std::string("message ") + c.message}));
+    EXPECT_EQ(Transfers().size(), c.transfers);
     EXPECT_TRUE(database.statements.empty());
+    EXPECT_TRUE(Matching(events, "write ").empty());
     EXPECT_EQ(files.Content("C:\\My USB\\Update_Contents.txt"), "Hymns.zip=1*\nBible.zip=1*bdata\\\n");
 }
 
-TEST_F(ContentsUpdateTest, FailedTransferIsNotRecorded)
-{
-    ServeManifest("Bible.zip=2*\r\n");
-    Offer(kContentsBase, "Bible.zip", "package");
-    server[kContentsBase + "Bible.zip"].status = 500;
-    Start("Kelvrin.exe Contents Bible.zip");
-    EXPECT_EQ(Boxes(), (std::vector<std::string>{std::string("message ") + kInternetOpenUrlFailure}));
-    EXPECT_TRUE(database.statements.empty());
-    EXPECT_TRUE(Matching(events, "write ").empty());
-}
-
-TEST_F(ContentsUpdateTest, RefusedEntryEndsWithTheFailureMessage)
-{
-    ServeManifest("Bible.zip=2*..\\\r\n");
-    Offer(kContentsBase, "Bible.zip", "package");
-    Start("Kelvrin.exe Contents Bible.zip");
-    EXPECT_EQ(Boxes(), (std::vector<std::string>{std::string("message ") + kContentsUpdateFailed}));
-    EXPECT_TRUE(Transfers().empty());
-    EXPECT_TRUE(database.statements.empty());
-}
+INSTANTIATE_TEST_SUITE_P(
+    Failures, UnrecordedPackageTest,
+    testing::Values(UnrecordedCase{"MissingOnTheServer", "Bible.zip=2*\r\n", 0, 0, kContentsUpdateFailed},
+                    UnrecordedCase{"FailedTransfer", "Bible.zip=2*\r\n", 500, 1, kInternetOpenUrlFailure},
+                    UnrecordedCase{"RefusedEntry", "Bible.zip=2*..\\\r\n", 200, 0, kContentsUpdateFailed}),
+    [](const auto& info) { return info.param.name; });
 
 TEST(RecordPackageLine, ReplacesTheFirstLineOfTheNameOrAppends)
 {
