@@ -120,9 +120,11 @@ void WinUpdateWindow::SetBarPosition(Bar bar, int position)
 {
     BarState& state = bars_[bar == Bar::File ? 0 : 1];
     const int value = state.maximum > 0 ? std::clamp(position, 0, state.maximum) : 0;
-    // The fill in pixels, the bar being as wide as the window.
+    // The fill in pixels, the bar being as wide as the window. It is full only
+    // at the maximum, so the last message of a bar is never left out; a bar
+    // without a maximum gets one message, not one a block.
     const long long pixels = state.maximum > 0 ? static_cast<long long>(value) * kWidth / state.maximum : 0;
-    if (pixels == state.shown && value != state.maximum) return;
+    if (pixels == state.shown) return;
     state.shown = pixels;
     SendMessageW(static_cast<HWND>(Control(bar)), PBM_SETPOS, static_cast<WPARAM>(value), 0);
 }
